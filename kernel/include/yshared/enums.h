@@ -1,0 +1,74 @@
+#pragma once
+
+// Enumerations that several interfaces share. Most are only carried to the server, which gives them their meaning:
+// the values that the client knows are named here, and any other travels unchanged, as in `ELockType{4}`.
+
+namespace zem {
+
+/// The type of a field or a value.
+enum EValueType : unsigned int {
+    kBooleanType = 2,
+    kByteType = 3,
+    kShortType = 4,
+    kUShortType = 5,
+    kMediumType = 6,
+    kUMediumType = 7,
+    kLongType = 8,
+    kULongType = 9,
+    kLLongType = 10,
+    kULLongType = 11,
+    kFloatType = 12,
+    kDoubleType = 13,
+    kDateType = 16,
+    kTimeType = 17,
+    kDateTimeType = 18,
+    kStringType = 19,
+    kVarCharType = 20,
+    kFixedBinaryType = 21,
+    kVarBinaryType = 22,
+    kBlobType = 23,
+    kTextType = 24,
+    kPictureType = 25,
+    kRecIDType = 28,
+    kOIDType = 29,
+    kObjectPtrType = 30,
+    kEnumType = 33,
+    kWideEnumType = 34,
+    kMoneyType = 37,
+    kVariantType = 38,
+    kArrayType = 39,
+    kCompoundType = 99,
+};
+
+/// Why a field's value is taken. Either way the field becomes dirty.
+enum class EValueAccess : short {
+    kNewRecord = 1,
+    kChange = 2, ///< The value as it was is remembered first.
+};
+
+enum class EVerboseLevel : short { kDefault = 0 };
+enum class EDumpData : short { kDefault = 2 };
+enum class OS_Type : short { kDefault = 0 };
+enum class EStorageType : short { kDefault = 0 };
+enum class ESearch : short { kDefault = 0 };
+
+enum class ELinkKind : short { kObjectPointer = 0, kPlain = 1, kOnValues = 3 };
+
+enum class EKeyValueKind : short { kUndefined = 0, kFirstPlain = 1, kLastPlain = 3, kForTable = 4, kForLink = 5 };
+
+enum class TYPE_CATEGORY : unsigned int { kBinary = 8, kEnumerated = 11 };
+
+namespace ysql {
+
+enum class ECursorLocation : short {
+    kClientSide = 1, ///< The whole result arrives with the reply.
+    kServerSide = 2, ///< Records are fetched as the cursor moves.
+};
+
+/// Only a server-side cursor that locks its records (2 or 3) may be served from the record cache.
+enum class ELockType : short { kNone = 1, kShared = 2, kExclusive = 3 };
+
+enum class ECursorDirection : short { kDefault = 1 };
+
+} // namespace ysql
+} // namespace zem

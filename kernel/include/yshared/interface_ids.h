@@ -1,0 +1,58 @@
+#pragma once
+
+namespace zem {
+
+/// What `QueryInterface` is asked for. Each interface names its own as `kInterfaceID`.
+enum EInterfaceID : unsigned int {
+    kIID_Connectable = 301,
+    kIID_Connection = 302,
+    kIID_Cursor = 303,
+    kIID_ClientInfo = 304,
+    kIID_Database = 401,
+    kIID_DatabaseInfo = 403,
+    kIID_Encryptable = 502,
+    kIID_Field = 601,
+    kIID_FldBlob = 603,
+    kIID_FldObjectPtr = 604,
+    kIID_FldPicture = 606,
+    kIID_FldString = 607,
+    kIID_ForeignPlugin = 608,
+    kIID_FldApproximate = 609,
+    kIID_FldVariant = 610,
+    kIID_FldArray = 611,
+    kIID_IndexStyle = 901,
+    kIID_IStream = 902,
+    kIID_Link = 1001,
+    kIID_Link2 = 1002,
+    kIID_Location = 1003,
+    kIID_Localizable = 1004,
+    kIID_LinkOnValues = 1008,
+    kIID_KeyValue = 1101,
+    kIID_KeyValue_ForTable = 1102,
+    kIID_KeyValue_ForLink = 1103,
+    kIID_NotificationCenter = 1401,
+    kIID_OStream = 1501,
+    kIID_PropertyContainer = 1602,
+    kIID_RecordBuffer = 1801,
+    kIID_Serializable = 1901,
+    kIID_String = 1903,
+    kIID_StringFactory = 1904,
+    kIID_SqlDatabase = 1905,
+    kIID_Server = 1905, ///< Shared with `kIID_SqlDatabase`; `interface_cast` tells the two apart.
+    kIID_SqlConnection = 1906,
+    kIID_SqliteDatabase = 1907,
+    kIID_SqliteStatement = 1908,
+    kIID_SqliteCursor = 1909,
+    kIID_SqlStatement = 1910,
+    kIID_SqliteBLOB = 1911,
+    kIID_Table = 2001,
+    kIID_Type = 2004,
+    kIID_Type_Enumerated = 2006,
+    kIID_Value = 2201,
+    kIID_ValueBinary = 2202,
+    kIID_YReport = 2207,
+    kIID_YProject = 2208,
+    kIID_ValueCompound = 2210,
+};
+
+} // namespace zem

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <yshared/export.h>
+#include <yshared/smart_ptr.h>
+
+#include <atomic>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+class I_String;
+class I_StringFactory;
+
+/// A text as it is stored, borrowed from a `String` or a packet. UTF-16 units in a packet may be unaligned, so copy
+/// them with `memcpy`.
+struct StoredText {
+    void const* data = nullptr;
+    unsigned int length = 0; ///< In bytes for 8-bit text, in code units for UTF-16.
+    bool isSingleByte = true;
+
+    std::size_t ByteLength() const noexcept { return std::size_t{length} * (isSingleByte ? 1 : 2); }
+};
+
+/// Text held either as 8-bit bytes or as UTF-16, which is also how it travels. Where the two forms meet, the bytes
+/// are read as UTF-8. A copy shares nothing with its source. A length of -1 means "up to the terminator", and a null
+/// text is empty.
+class YSHARED_API String {
+public:
+    String() noexcept;
+    String(char const* text, int length = -1, char const* encoding = nullptr);
+    String(std::string const& text) : String(std::string_view(text)) {}
+    String(std::string_view text);
+    String(unsigned short const* text, int length = -1);
+    String(char16_t const* text) : String(text ? std::u16string_view(text) : std::u16string_view()) {}
+    String(std::u16string const& text) : String(std::u16string_view(text)) {}
+    String(std::u16string_view text);
+    explicit String(StoredText text);
+
+    String(String const& other);
+    String(String&& other) noexcept;
+    String& operator=(String other) noexcept;
+    ~String();
+
+    static String const& sEmpty();
+
+    /// In the units of the form that is held.
+    int length() const;
+    bool isEmpty() const { return length() == 0; }
+    bool isSingleByte() const;
+    StoredText stored() const;
+
+    /// The terminated text as UTF-16 and as 8-bit; never null, and valid until the string changes. Asking for the
+    /// form that is not held keeps a converted copy in the string, so two threads must not do that at once.
+    unsigned short const* c_str() const;
+    char const* getBufferA() const;
+
+    std::string toUTF8() const;
+    std::u16string toUTF16() const;
+
+    /// Negative, 0 or positive. `caseCompare` ignores the case of ASCII letters.
+    int compare(String const& other) const;
+    int caseCompare(String const& other) const;
+    friend bool operator==(String const& left, String const& right) { return left.compare(right) == 0; }
+
+    /// The decimal number at the start of the text; 0 when there is none.
+    unsigned int parseUInt() const;
+
+    /// Appends the number's decimal digits.
+    String& addULLong(unsigned long long number);
+
+    /// Makes the object behind each `String`. While it is null the kernel's own factory serves, so a `String` works
+    /// before the library is started and after it is shut down.
+    static std::atomic<I_StringFactory*> sFactory;
+    static int sFactoryConsumersCount;
+
+private:
+    I_String const& InOtherForm() const;
+
+    smart_ptr<I_String> mText;              // Null for the empty text.
+    mutable smart_ptr<I_String> mOtherForm; // Made on demand.
+};
+
+YSHARED_API std::ostream& operator<<(std::ostream& stream, String const& text);
+
+} // namespace zem

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <yshared/export.h>
+
+#include <string>
+#include <string_view>
+
+namespace zem {
+
+enum ConversionResult { kConversionOK, kSourceExhausted, kTargetExhausted, kSourceIllegal };
+
+enum ConversionFlags {
+    kStrictConversion,  ///< Stop at what is not Unicode.
+    kLenientConversion, ///< Write U+FFFD in its place and go on.
+};
+
+/// Both advance `source` and `target` over what they converted, and stop in front of a character that is illegal,
+/// is cut off or does not fit.
+YSHARED_API ConversionResult ConvertUTF16toUTF8(unsigned short const** source, unsigned short const* sourceEnd,
+                                                unsigned char** target, unsigned char* targetEnd,
+                                                ConversionFlags flags);
+YSHARED_API ConversionResult ConvertUTF8toUTF16(unsigned char const** source, unsigned char const* sourceEnd,
+                                                unsigned short** target, unsigned short* targetEnd,
+                                                ConversionFlags flags);
+
+/// Lenient conversions of a whole text.
+YSHARED_API std::string ToUTF8(std::u16string_view text);
+YSHARED_API std::u16string ToUTF16(std::string_view text);
+
+} // namespace zem
