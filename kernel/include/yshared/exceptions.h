@@ -49,7 +49,7 @@ class YSHARED_API xKeyValueError : public xException { public: using xException:
 namespace ysql {
 class YSHARED_API xYSQLException : public xException { public: using xException::xException; };
 class YSHARED_API xCursorError : public xYSQLException { public: using xYSQLException::xYSQLException; };
-class YSHARED_API xSqliteError : public xException { public: using xException::xException; };
+class YSHARED_API xSqliteError : public xYSQLException { public: using xYSQLException::xYSQLException; };
 } // namespace ysql
 // clang-format on
 

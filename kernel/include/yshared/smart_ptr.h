@@ -2,8 +2,8 @@
 
 #include <yshared/export.h>
 
-#include <concepts>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace zem {
@@ -23,9 +23,8 @@ public:
     smart_ptr(smart_ptr const& other) noexcept : smart_ptr(other.mObject) {}
     smart_ptr(smart_ptr&& other) noexcept : mObject(other.detach()) {}
 
-    template <class U>
-    requires std::convertible_to<U*, T*> smart_ptr(smart_ptr<U> other)
-    noexcept : mObject(other.detach()) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    smart_ptr(smart_ptr<U> other) noexcept : mObject(other.detach()) {}
 
     ~smart_ptr() {
         if (mObject)
