@@ -56,7 +56,7 @@ enum class ELinkKind : short { kObjectPointer = 0, kPlain = 1, kOnValues = 3 };
 
 enum class EKeyValueKind : short { kUndefined = 0, kFirstPlain = 1, kLastPlain = 3, kForTable = 4, kForLink = 5 };
 
-enum class TYPE_CATEGORY : unsigned int { kBinary = 8, kEnumerated = 11 };
+enum class TYPE_CATEGORY : unsigned int { kGeneral = 0, kBinary = 8, kEnumerated = 11 };
 
 namespace ysql {
 
