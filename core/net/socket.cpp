@@ -1,0 +1,163 @@
+#include "core/net/socket.h"
+
+#include <yshared/exceptions.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zem {
+namespace {
+
+using Clock = Deadline::clock;
+
+// The host's first IPv4 address.
+std::optional<sockaddr_in> Resolve(INET_Addr const& address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (address.host.empty() || ::getaddrinfo(address.host.c_str(), nullptr, &hints, &found) != 0)
+        return std::nullopt;
+
+    sockaddr_in target{};
+    std::memcpy(&target, found->ai_addr, sizeof target);
+    ::freeaddrinfo(found);
+    target.sin_port = htons(address.port);
+    return target;
+}
+
+// Connects a non-blocking socket and answers 0 or the error's number.
+int ConnectWithin(int handle, sockaddr_in const& target, Deadline deadline) {
+    if (::connect(handle, reinterpret_cast<sockaddr const*>(&target), sizeof target) == 0)
+        return 0;
+    if (errno != EINPROGRESS && errno != EINTR)
+        return errno;
+    if (EWait const outcome = WaitFor(handle, POLLOUT, deadline); outcome != EWait::kReady)
+        return outcome == EWait::kTimedOut ? ETIMEDOUT : errno;
+
+    int error = 0;
+    socklen_t size = sizeof error;
+    return ::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &size) == 0 ? error : errno;
+}
+
+// Without `TCP_NODELAY` the tail of a request that is longer than the stream's buffer would wait for the delayed
+// acknowledgement of its head.
+bool PrepareForRequests(int handle) {
+    int const on = 1;
+    int const off = 0;
+    return ::ioctl(handle, FIONBIO, &off) == 0 && ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
+} // namespace
+
+Deadline DeadlineAfter(Time_Value const* timeout) { return timeout ? Clock::now() + timeout->duration() : kNever; }
+
+EWait WaitFor(int descriptor, short events, Deadline deadline) {
+    pollfd watched{descriptor, events, 0};
+    for (;;) {
+        auto const left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        int const ready = ::poll(&watched, 1, static_cast<int>(std::clamp<long long>(left, 0, INT_MAX)));
+        if (ready > 0)
+            return EWait::kReady;
+        if (ready < 0 && errno != EINTR)
+            return EWait::kFailed;
+        if (Clock::now() >= deadline)
+            return EWait::kTimedOut;
+    }
+}
+
+SOCK_Stream::SOCK_Stream(unsigned int timeoutSeconds) {
+    if (timeoutSeconds != 0)
+        mTimeout.emplace(std::min<unsigned int>(timeoutSeconds, INT_MAX), 0);
+}
+
+SOCK_Stream::~SOCK_Stream() { SOCK_Stream::close(false); }
+
+long SOCK_Stream::recv_n(void* buffer, unsigned int size) {
+    long total = 0;
+    while (total < size) {
+        if (mReadDeadline != kNever &&
+            (Clock::now() >= mReadDeadline || WaitFor(mHandle, POLLIN, mReadDeadline) != EWait::kReady))
+            return -1;
+        ssize_t const received = ::recv(mHandle, static_cast<char*>(buffer) + total, size - total, 0);
+        if (received > 0)
+            total += received;
+        else if (received == 0)
+            break;
+        else if (errno != EINTR)
+            return -1;
+    }
+    return total;
+}
+
+long SOCK_Stream::send_n(void const* bytes, unsigned int size) {
+    long total = 0;
+    while (total < size) {
+        ssize_t const sent = ::send(mHandle, static_cast<char const*>(bytes) + total, size - total, MSG_NOSIGNAL);
+        if (sent >= 0)
+            total += sent;
+        else if (errno != EINTR)
+            return -1;
+    }
+    return total;
+}
+
+void SOCK_Stream::close(bool) noexcept { Adopt(-1); }
+
+void SOCK_Stream::Adopt(int handle) noexcept {
+    std::lock_guard const lock(mHandleMutex);
+    if (mHandle >= 0) {
+        linger const oneSecond{1, 1}; // For what is still unsent.
+        ::setsockopt(mHandle, SOL_SOCKET, SO_LINGER, &oneSecond, sizeof oneSecond);
+        ::shutdown(mHandle, SHUT_WR);
+        ::close(mHandle);
+    }
+    mHandle = handle;
+}
+
+void SOCK_Stream::get_recv_timeout(unsigned int& seconds) const {
+    timeval option{};
+    socklen_t size = sizeof option;
+    if (::getsockopt(mHandle, SOL_SOCKET, SO_RCVTIMEO, &option, &size) != 0)
+        throw xExternalError(errno);
+    seconds = option.tv_sec;
+}
+
+void SOCK_Stream::WakeReader() noexcept {
+    std::lock_guard const lock(mHandleMutex);
+    if (mHandle >= 0)
+        ::shutdown(mHandle, SHUT_RDWR);
+}
+
+int SOCK_Connector::connect(SOCK_Stream& stream, INET_Addr const& address, Time_Value const* timeout) {
+    std::optional<sockaddr_in> const target = Resolve(address);
+    if (!target) {
+        errno = EINVAL;
+        return -1;
+    }
+
+    int const handle = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (handle < 0)
+        return -1;
+    stream.Adopt(handle);
+
+    if (int const error = ConnectWithin(handle, *target, DeadlineAfter(timeout))) {
+        errno = error;
+        return -1;
+    }
+    if (!PrepareForRequests(handle))
+        return -1;
+    stream.OnConnect(address, timeout);
+    return 0;
+}
+
+} // namespace zem

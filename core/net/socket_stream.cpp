@@ -1,0 +1,117 @@
+#include "core/net/socket_stream.h"
+
+#include "core/net/tls_socket.h"
+
+#include <yshared/ref_counted.h>
+
+#include <algorithm>
+
+namespace zem {
+namespace {
+
+constexpr unsigned int kMostZombies = 1000;
+
+// The socket is the first base, so that it is there for the whole life of the stream.
+template <class Stream, class Socket>
+class Socket_Stream_T : public Socket, public Stream {
+public:
+    Socket_Stream_T(unsigned int timeoutSeconds, unsigned int bufferSize)
+        : Socket(timeoutSeconds), Stream(static_cast<Socket&>(*this), bufferSize) {}
+};
+
+template <class Socket>
+smart_ptr<I_IStream> MakeStream(unsigned int timeoutSeconds, unsigned int bufferSize) {
+    using Stream = RefCounted<Faces<I_IStream, I_OStream>, Socket_Stream_T<Binary_Socket_Stream, Socket>>;
+    return make_smart<Stream>(timeoutSeconds, bufferSize);
+}
+
+} // namespace
+
+smart_ptr<I_IStream> CreateSocketStream(unsigned int timeoutSeconds, unsigned int bufferSize, bool useSSL) {
+    return useSSL ? MakeStream<SSL_SOCK_Stream>(timeoutSeconds, bufferSize)
+                  : MakeStream<SOCK_Stream>(timeoutSeconds, bufferSize);
+}
+
+void Binary_Socket_Stream::Flush() {
+    if (mBuffered != 0)
+        DoPut(mBuffer.data(), std::exchange(mBuffered, 0));
+}
+
+I_OStream& Binary_Socket_Stream::put(void const* bytes, unsigned int size) {
+    if (mSocket.get_handle() < 0)
+        Fail(kErrorStreamWrite);
+    AppendBuffer(static_cast<unsigned char const*>(bytes), size);
+    if (mLog)
+        LogTraffic(size, 0);
+    return *this;
+}
+
+template <class Unit>
+I_OStream& Binary_Socket_Stream::PutText(Unit const* text, int length) {
+    unsigned int const count = MeasureText(text, length);
+    put(count);
+    if (count != 0)
+        put(sizeof(Unit) == 1).put(static_cast<void const*>(text), count * unsigned{sizeof(Unit)});
+    return *this;
+}
+
+I_OStream& Binary_Socket_Stream::put(unsigned short const* text, int length) { return PutText(text, length); }
+I_OStream& Binary_Socket_Stream::put(char const* text, int length) { return PutText(text, length); }
+
+I_IStream& Binary_Socket_Stream::get(void* buffer, unsigned int size) {
+    DoGet(buffer, size);
+    if (mLog)
+        LogTraffic(0, size);
+    return *this;
+}
+
+unsigned int Binary_Socket_Stream::PushZombiPacket() {
+    if (mZombies < kMostZombies)
+        return ++mZombies;
+    Invalidate();
+    return mZombies;
+}
+
+void Binary_Socket_Stream::AppendBuffer(unsigned char const* bytes, unsigned int size) {
+    if (unsigned int const room = mBuffer.size() - mBuffered; size >= room) {
+        std::copy_n(bytes, room, mBuffer.data() + mBuffered);
+        mBuffered += room;
+        Flush();
+        bytes += room;
+        size -= room;
+        if (size > mBuffer.size())
+            return DoPut(bytes, size);
+    }
+    std::copy_n(bytes, size, mBuffer.data() + mBuffered);
+    mBuffered += size;
+}
+
+void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
+    // The stream counts as invalid while it writes, so that it stays so if the write fails or throws.
+    if (std::exchange(mIsInvalid, true) || mSocket.send_n(bytes, size) != size)
+        Fail(kErrorStreamWrite);
+    mIsInvalid = false;
+    mLastCount = size;
+}
+
+void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
+    long const received = mIsInvalid || mSocket.get_handle() < 0 ? -1 : mSocket.recv_n(buffer, size);
+    if (received < 0)
+        Fail(kErrorStreamRead);
+    mLastCount = received;
+    if (received < size)
+        Fail(received == 0 ? kErrorEndOfStream : kErrorShortRead);
+}
+
+void Binary_Socket_Stream::EnableLogging(bool enable) { mLog = enable ? CreateLogFile("protocol.log") : nullptr; }
+
+// Out of line, or its strings would weigh on every read and write.
+[[gnu::noinline]] void Binary_Socket_Stream::LogTraffic(unsigned int sent, unsigned int received) {
+    using std::to_string;
+    mTotalSent += sent;
+    mTotalReceived += received;
+    std::string const event = sent != 0 ? "\t<<< " + to_string(sent) + "\t" : ">>> " + to_string(received) + "\t\t";
+    mLog->Write(event + "(S:" + to_string(mTotalSent) + "; R:" + to_string(mTotalReceived) + ")\n");
+}
+
+} // namespace zem

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/net/socket.h"
+
+#include <yshared/log_file.h>
+#include <yshared/typed_stream.h>
+
+#include <vector>
+
+namespace zem {
+
+/// The two ends of a connection as one stream of big-endian values. Writes are gathered until the buffer is full or
+/// `Flush` is called; each read takes exactly its value from the socket. A failed write invalidates the stream, since
+/// nobody knows how much of it the peer got.
+class Binary_Socket_Stream : public Typed_Stream<std::endian::big> {
+public:
+    using Typed_Stream::get;
+    using Typed_Stream::put;
+
+    unsigned long long get_ByteSize() const final { return 0; }
+    unsigned long long Seek(unsigned long long, ESeekMode) final { return kSeekFailed; }
+    unsigned long long Tell() const final { return 0; }
+    int get_Handle() const final { return mSocket.get_handle(); }
+
+    void Flush() final;
+    void Close() final { mSocket.close(true); }
+    /// Discards what has not been sent.
+    void Reset() final { mBuffered = 0; }
+
+    I_OStream& put(void const* bytes, unsigned int size) final;
+    I_OStream& put(unsigned short const* text, int length) final;
+    I_OStream& put(char const* text, int length) final;
+
+    I_IStream& get(void* buffer, unsigned int size) final;
+    /// Does nothing: a socket has no end to copy up to.
+    I_IStream& get(I_OStream&) final { return *this; }
+
+    unsigned int PopZombiPacket() final { return mZombies > 0 ? mZombies-- : 0; }
+    unsigned int PushZombiPacket() final;
+    void Invalidate() final { mIsInvalid = true; }
+
+    /// Traces the size, never the content, of each read and write in "protocol.log" in the current folder.
+    void EnableLogging(bool enable);
+
+protected:
+    Binary_Socket_Stream(SOCK_Stream& socket, unsigned int bufferSize) : mSocket(socket), mBuffer(bufferSize) {}
+
+private:
+    template <class Unit>
+    I_OStream& PutText(Unit const* text, int length);
+
+    void AppendBuffer(unsigned char const* bytes, unsigned int size);
+    void DoPut(void const* bytes, unsigned int size);
+    void DoGet(void* buffer, unsigned int size);
+    void LogTraffic(unsigned int sent, unsigned int received);
+
+    SOCK_Stream& mSocket;
+    std::vector<unsigned char> mBuffer;
+    unsigned int mBuffered = 0;
+    unsigned int mZombies = 0;
+    bool mIsInvalid = false;
+
+    smart_ptr<I_LogFile> mLog;
+    unsigned int mTotalSent = 0;
+    unsigned int mTotalReceived = 0;
+};
+
+/// A stream that is not yet connected. `interface_cast<I_OStream>` gives its other face, and
+/// `dynamic_cast<SOCK_Stream*>` the socket to hand to `SOCK_Connector::connect`.
+smart_ptr<I_IStream> CreateSocketStream(unsigned int timeoutSeconds, unsigned int bufferSize, bool useSSL);
+
+} // namespace zem

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/net/socket.h"
+
+#include <openssl/types.h>
+
+namespace zem {
+
+/// A TLS client over a TCP socket. It accepts only a server whose certificate chains to the trust store, is in date
+/// and names the host that was asked for. A wait that runs out or fails throws `xSSLError`.
+class SSL_SOCK_Stream : public SOCK_Stream {
+public:
+    using SOCK_Stream::SOCK_Stream;
+    ~SSL_SOCK_Stream() override;
+
+    /// Both answer `size` or -1.
+    long recv_n(void* buffer, unsigned int size) override;
+    long send_n(void const* bytes, unsigned int size) override;
+
+    void close(bool graceful) noexcept override;
+
+private:
+    void OnConnect(INET_Addr const& address, Time_Value const* timeout) override;
+    void VerifyServer() const;
+    void EndSession(bool graceful) noexcept;
+
+    template <class Operation>
+    int Complete(Operation operation, Time_Value const* eachWait, Deadline deadline);
+
+    SSL* mSession = nullptr;
+    bool mIsEstablished = false; // From a verified handshake until the first failure.
+};
+
+} // namespace zem
