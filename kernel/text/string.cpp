@@ -1,10 +1,11 @@
 #include <yshared/string.h>
 
+#include "kernel/text/code_units.h"
+
 #include <yshared/exceptions.h>
 #include <yshared/string_factory.h>
 #include <yshared/unicode.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ostream>
@@ -23,19 +24,7 @@ unsigned int CheckedLength(std::size_t length) {
     return static_cast<unsigned int>(length);
 }
 
-template <class Unit>
-unsigned int LengthOf(Unit const* text, int length) {
-    if (!text || length < -1)
-        return 0;
-    if (length >= 0)
-        return CheckedLength(length);
-    std::size_t measured = 0;
-    while (text[measured] != 0)
-        ++measured;
-    return CheckedLength(measured);
-}
-
-// Filled through its buffer, because the factory's copying overloads stop at an embedded zero.
+// Filled through its buffer, because the factory's 8-bit overloads stop at an embedded zero.
 smart_ptr<I_String> Hold(StoredText text, char const* encoding = nullptr) {
     if (text.length == 0)
         return nullptr;
@@ -54,19 +43,10 @@ smart_ptr<I_String> Hold(StoredText text, char const* encoding = nullptr) {
 std::string_view BytesOf(StoredText text) { return {static_cast<char const*>(text.data), text.length}; }
 
 // Two 8-bit texts are compared as they are, since they need not be UTF-8.
-template <class Fold>
-int CompareFolded(String const& left, String const& right, Fold fold) {
-    auto const compare = [&](auto const& a, auto const& b) {
-        auto const order =
-            std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end(), [&](auto x, auto y) {
-                using Unsigned = std::make_unsigned_t<decltype(x)>;
-                return fold(static_cast<Unsigned>(x)) <=> fold(static_cast<Unsigned>(y));
-            });
-        return order < 0 ? -1 : static_cast<int>(order > 0);
-    };
+int CompareFolded(String const& left, String const& right, char16_t (*fold)(char16_t)) {
     if (left.isSingleByte() && right.isSingleByte())
-        return compare(BytesOf(left.stored()), BytesOf(right.stored()));
-    return compare(left.toUTF16(), right.toUTF16());
+        return CompareUnits(BytesOf(left.stored()), BytesOf(right.stored()), fold);
+    return CompareUnits(left.toUTF16(), right.toUTF16(), fold);
 }
 
 } // namespace
@@ -76,9 +56,10 @@ int String::sFactoryConsumersCount = 0;
 
 String::String() noexcept = default;
 String::String(char const* text, int length, char const* encoding)
-    : mText(Hold({text, LengthOf(text, length), true}, encoding)) {}
+    : mText(Hold({text, CheckedLength(Counted(text, length).size()), true}, encoding)) {}
 String::String(std::string_view text) : mText(Hold({text.data(), CheckedLength(text.size()), true})) {}
-String::String(unsigned short const* text, int length) : mText(Hold({text, LengthOf(text, length), false})) {}
+String::String(unsigned short const* text, int length)
+    : mText(Hold({text, CheckedLength(Counted(text, length).size()), false})) {}
 String::String(std::u16string_view text) : mText(Hold({text.data(), CheckedLength(text.size()), false})) {}
 String::String(StoredText text) : mText(Hold(text)) {}
 String::String(String const& other) : mText(Hold(other.stored())) {}
@@ -133,13 +114,9 @@ std::u16string String::toUTF16() const {
     return {units, units + length()};
 }
 
-int String::compare(String const& other) const {
-    return CompareFolded(*this, other, [](unsigned int unit) { return unit; });
-}
+int String::compare(String const& other) const { return CompareFolded(*this, other, SameCase); }
 
-int String::caseCompare(String const& other) const {
-    return CompareFolded(*this, other, [](unsigned int unit) { return unit >= 'A' && unit <= 'Z' ? unit + 32 : unit; });
-}
+int String::caseCompare(String const& other) const { return CompareFolded(*this, other, AsciiLower); }
 
 unsigned int String::parseUInt() const { return mText ? mText->ParseUInt() : 0; }
 

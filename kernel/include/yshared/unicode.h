@@ -27,4 +27,7 @@ YSHARED_API ConversionResult ConvertUTF8toUTF16(unsigned char const** source, un
 YSHARED_API std::string ToUTF8(std::u16string_view text);
 YSHARED_API std::u16string ToUTF16(std::string_view text);
 
+/// One code point; U+FFFD when it is not a character.
+YSHARED_API std::u16string ToUTF16(char32_t character);
+
 } // namespace zem
