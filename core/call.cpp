@@ -1,0 +1,114 @@
+#include "core/call.h"
+
+#include "core/wire/file_transfer.h"
+
+namespace zem {
+namespace {
+
+constexpr Command<void()> kRelease{kCommandRelease};
+
+Route const& Usable(Route const& route) {
+    if (!route.connection)
+        throw xFeatureError(kErrorNullConnection);
+    if (!route.input || !route.output)
+        throw xConnectionError(kErrorNotConnected);
+    return route;
+}
+
+bool CarriesError(PacketRcv& reply) {
+    reply.SetStartPosition();
+    bool isError = true;
+    try {
+        reply.get_LongParam();
+        reply.BorrowStringParam();
+    } catch (xConnectionError const&) {
+        isError = false;
+    }
+    reply.RewindToStartPosition();
+    return isError;
+}
+
+} // namespace
+
+Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode)
+    : mRoute(Usable(route)), mReplyCode(replyCode), mLock(GetLock(Connection())),
+      mRequest(*route.output, route.remoteID, code, Connection()), mReply(*route.input, Connection()),
+      mUnlock(GetLock(Connection())) {}
+
+Exchange::~Exchange() = default;
+
+ETransfer Exchange::TransferForm() const {
+    if (ServerProtocol() >= kProtocolWithTransferStatus)
+        return ETransfer::kChunksWithStatus;
+    return ServerProtocol() >= kProtocolWithChunkedFiles ? ETransfer::kChunks : ETransfer::kInline;
+}
+
+void Exchange::Upload(smart_ptr<I_Location> const& file, ETransfer form) {
+    if (form != ETransfer::kInline)
+        Transfer(form == ETransfer::kChunks ? SendFile : SendFile_367, file);
+}
+
+void Exchange::Download(smart_ptr<I_Location> const& file, ETransfer form) {
+    if (form != ETransfer::kInline)
+        Transfer(form == ETransfer::kChunks ? ReceiveFile : ReceiveFile_367, file);
+}
+
+void Exchange::Transfer(FileMover& mover, smart_ptr<I_Location> const& file) {
+    I_Connection const& connection = Connection();
+    try {
+        if (!mover(file, *mRoute.output, *mRoute.input, connection.get_Compressor(), connection.get_Is64bitConnection(),
+                   false))
+            throw xOSFileError(kErrorFile, file->get_Path(), "The file could not be transferred.");
+    } catch (xOSFileError const&) {
+        if (!mTransferFailure)
+            mTransferFailure = std::current_exception();
+    } catch (...) {
+        mRoute.input->Invalidate(); // Nobody will read the operation's reply.
+        throw;
+    }
+}
+
+void Exchange::Receive() {
+    try {
+        mReply.Recieve();
+    } catch (xStreamError const&) {
+        // When the transfer had to give the stream up, its own failure is the one to tell.
+        if (!mTransferFailure)
+            throw;
+        std::rethrow_exception(mTransferFailure);
+    }
+    Connection().VerifyResponse(mReply, mReplyCode);
+    if (mTransferFailure)
+        std::rethrow_exception(mTransferFailure);
+}
+
+// Servers do not all answer these commands with "accepted", so only a reply that plainly is an error counts as one.
+unsigned long long Exchange::ReceiveCreatedID() {
+    mReply.Recieve();
+    if (mReply.get_Command() != kReplyAccepted && CarriesError(mReply))
+        Connection().HandleError(ErrorLevel::kErrorReply, &mReply);
+    if (mReply.get_RemoteID() == 0)
+        ThrowMalformedReply();
+    return mReply.get_RemoteID();
+}
+
+void SendRelease(Route const& route) noexcept {
+    try {
+        Exchange call(route, kRelease);
+        call.Send();
+        call.ReceiveUnchecked();
+    } catch (std::exception const&) {
+        // The server frees what is left when the connection ends.
+    }
+}
+
+void SendReleaseIfConnected(Route const& route) noexcept {
+    try {
+        if (route.connection && route.remoteID != 0 && route.connection->get_IsConnected())
+            SendRelease(route);
+    } catch (std::exception const&) {
+        // As above.
+    }
+}
+
+} // namespace zem

@@ -1,0 +1,35 @@
+#include "core/wire/buffer.h"
+
+#include <yshared/exceptions.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace zem {
+namespace {
+
+constexpr std::size_t kLongestPacket = UINT_MAX;
+constexpr std::size_t kSmallestGrowth = 16;
+constexpr double kGrowthFactor = 1.7;
+
+} // namespace
+
+YNETW_Buffer::YNETW_Buffer(std::size_t capacity) : mCapacity(std::min(capacity, kLongestPacket)) {
+    mBytes.reset(new unsigned char[mCapacity]);
+}
+
+void YNETW_Buffer::Grow(std::size_t size) {
+    if (size > kLongestPacket - mLength)
+        ThrowBadArgument("The request is too long to be sent.");
+
+    std::size_t capacity = std::max(mCapacity, kSmallestGrowth);
+    while (capacity <= mLength + size)
+        capacity = static_cast<std::size_t>(static_cast<double>(capacity) * kGrowthFactor);
+
+    YNETW_Buffer larger(capacity);
+    std::copy_n(mBytes.get(), mLength, larger.mBytes.get());
+    larger.mLength = mLength;
+    *this = std::move(larger);
+}
+
+} // namespace zem

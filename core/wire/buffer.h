@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace zem {
+
+/// The bytes of one packet or frame. New room is never filled in, so memory is touched only as bytes are written.
+class YNETW_Buffer {
+public:
+    YNETW_Buffer() = default;
+    explicit YNETW_Buffer(std::size_t capacity);
+
+    unsigned char* get_Data() const noexcept { return mBytes.get(); }
+    unsigned int get_Length() const noexcept { return static_cast<unsigned int>(mLength); }
+
+    /// Lengthens the buffer and answers where the new bytes go. Throws when the length would pass 32 bits.
+    unsigned char* Extend(std::size_t size) {
+        if (size > mCapacity - mLength)
+            Grow(size);
+        mLength += size;
+        return mBytes.get() + (mLength - size);
+    }
+
+private:
+    void Grow(std::size_t size);
+
+    std::unique_ptr<unsigned char[]> mBytes;
+    std::size_t mCapacity = 0;
+    std::size_t mLength = 0;
+};
+
+} // namespace zem

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "core/protocol.h"
+#include "core/wire/buffer.h"
+
+#include <yshared/byte_order.h>
+#include <yshared/compressor.h>
+#include <yshared/packet.h>
+#include <yshared/stream.h>
+
+namespace zem {
+
+/// What a request and a reply share: the header's values and the bytes (docs/protocol.md).
+class Packet : noncopyable {
+protected:
+    // The header up to the remote id: magic, total length, version.
+    static constexpr unsigned int kPreambleSize = 10;
+    static constexpr unsigned int kTrailerSize = 4;
+    // What a frame adds to the compressed bytes: magic, three lengths, trailer.
+    static constexpr unsigned int kFrameOverhead = 20;
+
+    Packet(I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit) noexcept
+        : mConverter(converter), mCompressor(std::move(compressor)), mIs64bit(is64bit) {}
+
+    /// The preamble, then remote id, command, status, parameter count and parameter bytes.
+    unsigned int HeaderSize() const noexcept { return kPreambleSize + (mIs64bit ? 8 : 4) + 4 + 2 + 2 + 4; }
+    bool HasSingleByteConverter() const;
+
+    YNETW_Buffer mBuffer;
+    I_Converter* mConverter;
+    smart_ptr<I_Compressor> mCompressor;
+    unsigned long long mRemoteID = 0;
+    unsigned int mCommand = ~0U;
+    unsigned short mVersion = 0;
+    unsigned short mParamCount = 0;
+    bool mIs64bit;
+};
+
+/// Runs one session of a compressor, which the constructor's caller then begins.
+class StCompressor : noncopyable {
+public:
+    explicit StCompressor(I_Compressor& compressor) : mCompressor(compressor) {}
+    ~StCompressor() { mCompressor.EndSession(); }
+
+    I_Compressor* operator->() const { return &mCompressor; }
+
+private:
+    I_Compressor& mCompressor;
+};
+
+/// A request. It is built whole in memory, so one that fails or is dropped before `Send` leaves nothing on the wire.
+class PacketSnd final : public I_PacketSnd, Packet {
+public:
+    /// Takes the version, the compressor and the width of ids from the connection.
+    PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection);
+    PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Converter* converter,
+              smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit);
+
+    void Send() override;
+    /// Starts the request afresh.
+    void Init(unsigned long long remoteID, unsigned int command, unsigned short version) override;
+
+    void put_Converter(I_Converter* converter) override { mConverter = converter; }
+    I_Converter* get_Converter() const override { return mConverter; }
+    bool get_IsSingleByte() const override { return HasSingleByteConverter(); }
+
+    void put_ParamCount(unsigned short count) override { mParamCount = count; }
+    unsigned short get_ParamCount() const override { return mParamCount; }
+    unsigned long long get_RemoteID() const override { return mRemoteID; }
+    unsigned short get_Version() const override { return mVersion; }
+    unsigned int get_Command() const override { return mCommand; }
+    I_OStream& get_OStream() const override { return mStream; }
+
+    void put_BinaryParam(void const* bytes, unsigned int size) override;
+    void put_BoolParam(bool value) override { PutNumber(value); }
+    void put_UCharParam(unsigned char value) override { PutNumber(value); }
+    void put_CharParam(char value) override { PutNumber(value); }
+    void put_UCharParam2(unsigned short value) override { PutNumber(value); }
+    void put_ShortParam(short value) override { PutNumber(value); }
+    void put_UShortParam(unsigned short value) override { PutNumber(value); }
+    void put_LongParam(int value) override { PutNumber(value); }
+    void put_ULongParam(unsigned int value) override { PutNumber(value); }
+    void put_RemoteIDParam(unsigned long long value) override;
+    void put_FloatParam(float value) override { PutNumber(value); }
+    void put_DoubleParam(double value) override { PutNumber(value); }
+    void put_LLongParam(long long value) override { PutNumber(value); }
+    void put_ULLongParam(unsigned long long value) override { PutNumber(value); }
+    void put_StringParam(unsigned short const* text, int length) override;
+    void put_StringParam(char const* text, int length) override;
+    void put_StringParam(String const& text) override { PutText(text.stored()); }
+
+    template <class Number>
+    void PutNumber(Number value) {
+        StoreBigEndian(mBuffer.Extend(sizeof value), value);
+        ++mParamCount;
+    }
+
+private:
+    void PutText(StoredText text);
+    void Finish();
+    YNETW_Buffer Compress() const;
+
+    I_OStream& mStream;
+};
+
+/// A reply. `Recieve` needs the connection's lock; reading the parameters afterwards needs neither lock nor stream.
+class PacketRcv final : public I_PacketRcv, Packet {
+public:
+    PacketRcv(I_IStream& stream, I_Connection& connection);
+    PacketRcv(I_IStream& stream, I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit) noexcept
+        : Packet(converter, std::move(compressor), is64bit), mStream(stream) {}
+
+    unsigned int get_Length() const override { return mBuffer.get_Length(); }
+    void SetStartPosition() override { mStart = mNext; }
+    void RewindToStartPosition() override { mNext = mStart; }
+    /// Reads the next reply, in place of the one that is held.
+    void Recieve() override;
+
+    void put_Converter(I_Converter* converter) override { mConverter = converter; }
+    I_Converter* get_Converter() const override { return mConverter; }
+    bool get_IsSingleByte() const override { return HasSingleByteConverter(); }
+
+    unsigned short get_ParamCount() const override { return mParamCount; }
+    unsigned long long get_RemoteID() const override { return mRemoteID; }
+    unsigned short get_Version() const override { return mVersion; }
+    unsigned int get_Command() const override { return mCommand; }
+
+    void get_BinaryParam(void* buffer, unsigned int size) override;
+    bool get_BoolParam() override { return GetNumber<bool>(); }
+    unsigned char get_UCharParam() override { return GetNumber<unsigned char>(); }
+    char get_CharParam() override { return GetNumber<char>(); }
+    unsigned short get_UCharParam2() override { return GetNumber<unsigned short>(); }
+    short get_ShortParam() override { return GetNumber<short>(); }
+    unsigned short get_UShortParam() override { return GetNumber<unsigned short>(); }
+    int get_LongParam() override { return GetNumber<int>(); }
+    unsigned int get_ULongParam() override { return GetNumber<unsigned int>(); }
+    unsigned long long get_RemoteIDParam() override { return mIs64bit ? get_ULLongParam() : get_ULongParam(); }
+    float get_FloatParam() override { return GetNumber<float>(); }
+    double get_DoubleParam() override { return GetNumber<double>(); }
+    long long get_LLongParam() override { return GetNumber<long long>(); }
+    unsigned long long get_ULLongParam() override { return GetNumber<unsigned long long>(); }
+
+    void get_StringParam(unsigned short* buffer, int capacity) override;
+    unsigned short* get_UCharStrParam() override;
+    void get_StringParam(char* buffer, int capacity) override;
+    char* get_CharStrParam() override;
+    void get_CharStrParam(String& text) override;
+    void get_StringParam(String& text) override { text = String(BorrowStringParam()); }
+
+    unsigned int get_ErrorCode() const override { return 0; }
+    String const& get_ErrorString() const override { return String::sEmpty(); }
+
+    unsigned int get_BytesLeft() const override { return static_cast<unsigned int>(mEnd - mNext); }
+
+    /// The one door for the server's bytes: every other reader comes through here.
+    void const* BorrowBinaryParam(unsigned long long size) override {
+        if (size > static_cast<unsigned long long>(mEnd - mNext))
+            ThrowMalformedReply();
+        return std::exchange(mNext, mNext + size);
+    }
+
+    StoredText BorrowStringParam() override;
+
+    template <class Number>
+    Number GetNumber() {
+        if constexpr (std::is_same_v<Number, bool>)
+            return GetNumber<unsigned char>() != 0;
+        else
+            return LoadBigEndian<Number>(BorrowBinaryParam(sizeof(Number)));
+    }
+
+private:
+    void DiscardLateReplies();
+    void ReadPacket();
+    void ReadPlain();
+    void ReadFrame();
+    unsigned char* Allocate(unsigned int length);
+    void ParseHeader();
+
+    I_IStream& mStream;
+    unsigned char const* mStart = nullptr;
+    unsigned char const* mNext = nullptr;
+    unsigned char const* mEnd = nullptr; // Where the trailer starts.
+};
+
+} // namespace zem

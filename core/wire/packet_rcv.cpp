@@ -1,0 +1,179 @@
+#include "core/wire/packet.h"
+
+#include <yshared/connection.h>
+
+namespace zem {
+namespace {
+
+template <class Number>
+Number Read(I_IStream& stream) {
+    Number number = 0;
+    stream.get(number);
+    return number;
+}
+
+void CheckVersion(unsigned short version) {
+    if (version > kProtocolNewest)
+        throw xConnectionError(kErrorPacketTooNew);
+}
+
+template <class Unit, class Text>
+void CopyTerminated(Text const& text, Unit* buffer, int capacity) {
+    if (!buffer || capacity < 1)
+        return;
+    std::size_t const length = std::min<std::size_t>(text.size(), capacity - 1);
+    *std::copy_n(text.begin(), length, buffer) = 0;
+}
+
+template <class Unit, class Text>
+Unit* NewTerminated(Text const& text) {
+    if (text.empty())
+        return nullptr;
+    auto* const units = new Unit[text.size() + 1];
+    *std::copy(text.begin(), text.end(), units) = 0;
+    return units;
+}
+
+} // namespace
+
+PacketRcv::PacketRcv(I_IStream& stream, I_Connection& connection)
+    : PacketRcv(stream, nullptr, connection.get_Compressor(), connection.get_Is64bitConnection()) {}
+
+void PacketRcv::Recieve() {
+    DiscardLateReplies();
+    ReadPacket();
+}
+
+void PacketRcv::DiscardLateReplies() {
+    try {
+        while (mStream.PopZombiPacket() != 0)
+            ReadPacket();
+    } catch (xStreamError const&) {
+        mStream.PushZombiPacket(); // Now the caller's own reply will be late too.
+        throw;
+    }
+}
+
+void PacketRcv::ReadPacket() {
+    mStart = mNext = mEnd = nullptr;
+    bool hasBegun = false;
+    try {
+        auto const magic = Read<unsigned int>(mStream);
+        hasBegun = true;
+        if (magic == kPacketMagic)
+            ReadPlain();
+        else if (magic == kFrameMagic && mCompressor)
+            ReadFrame();
+        else
+            ThrowMalformedReply();
+        ParseHeader();
+    } catch (xStreamError const& error) {
+        // While no byte of the reply has been taken the stream is still in step, and the reply is merely late.
+        if (!hasBegun && error.get_ErrorCode() == kErrorStreamRead)
+            mStream.PushZombiPacket();
+        else
+            mStream.Invalidate();
+        throw;
+    } catch (...) {
+        mStream.Invalidate();
+        throw;
+    }
+}
+
+void PacketRcv::ReadPlain() {
+    auto const length = Read<unsigned int>(mStream);
+    mVersion = Read<unsigned short>(mStream);
+    CheckVersion(mVersion);
+    mStream.get(Allocate(length) + kPreambleSize, length - kPreambleSize);
+}
+
+void PacketRcv::ReadFrame() {
+    auto const frameLength = Read<unsigned int>(mStream);
+    auto const plainLength = Read<unsigned int>(mStream);
+    auto const compressedLength = Read<unsigned int>(mStream);
+    if (frameLength != 0ULL + compressedLength + kFrameOverhead ||
+        plainLength > mCompressor->get_PlainBound(compressedLength))
+        ThrowMalformedReply();
+
+    unsigned char* const plain = Allocate(plainLength);
+    StCompressor const session(*mCompressor);
+    session->BeginDecompress({plain, plainLength});
+    unsigned int produced = 0;
+    for (unsigned int left = compressedLength; left != 0;) {
+        std::span<unsigned char> const window = session->get_InputWindow();
+        auto const size = static_cast<unsigned int>(std::min<std::size_t>(left, window.size()));
+        mStream.get(window.data(), size);
+        produced += session->DecompressPiece(size);
+        left -= size;
+    }
+
+    if (Read<unsigned int>(mStream) != kFrameTrailer || !session->get_IsComplete() || produced != plainLength ||
+        LoadBigEndian<unsigned int>(plain) != kPacketMagic || LoadBigEndian<unsigned int>(plain + 4) != plainLength)
+        ThrowMalformedReply();
+    mVersion = LoadBigEndian<unsigned short>(plain + 8);
+    CheckVersion(mVersion);
+}
+
+unsigned char* PacketRcv::Allocate(unsigned int length) {
+    if (length < HeaderSize() + kTrailerSize)
+        ThrowMalformedReply();
+    try {
+        mBuffer = YNETW_Buffer(length);
+    } catch (std::bad_alloc const&) {
+        throw xInsufficientError(kErrorConnection, "There is no memory for the server's reply.");
+    }
+    return mBuffer.Extend(length);
+}
+
+void PacketRcv::ParseHeader() {
+    unsigned char const* const trailer = mBuffer.get_Data() + mBuffer.get_Length() - kTrailerSize;
+    if (LoadBigEndian<unsigned int>(trailer) != kPacketTrailer)
+        ThrowMalformedReply();
+
+    mNext = mBuffer.get_Data() + kPreambleSize;
+    mEnd = trailer;
+    mRemoteID = get_RemoteIDParam();
+    mCommand = get_ULongParam();
+    get_UShortParam(); // The status means nothing to a client.
+    mParamCount = get_UShortParam();
+    get_ULongParam(); // The parameter bytes follow from the total length.
+    mStart = mNext;
+}
+
+void PacketRcv::get_BinaryParam(void* buffer, unsigned int size) {
+    void const* const bytes = BorrowBinaryParam(size);
+    if (buffer && size != 0)
+        std::memcpy(buffer, bytes, size);
+}
+
+StoredText PacketRcv::BorrowStringParam() {
+    int const length = get_LongParam();
+    if (length < 0)
+        ThrowMalformedReply();
+    if (length == 0)
+        return {};
+    StoredText text{nullptr, static_cast<unsigned int>(length), get_BoolParam()};
+    text.data = BorrowBinaryParam(text.ByteLength());
+    return text;
+}
+
+void PacketRcv::get_StringParam(unsigned short* buffer, int capacity) {
+    CopyTerminated(String(BorrowStringParam()).toUTF16(), buffer, capacity);
+}
+
+unsigned short* PacketRcv::get_UCharStrParam() {
+    return NewTerminated<unsigned short>(String(BorrowStringParam()).toUTF16());
+}
+
+void PacketRcv::get_StringParam(char* buffer, int capacity) {
+    CopyTerminated(String(BorrowStringParam()).toUTF8(), buffer, capacity);
+}
+
+char* PacketRcv::get_CharStrParam() { return NewTerminated<char>(String(BorrowStringParam()).toUTF8()); }
+
+void PacketRcv::get_CharStrParam(String& text) {
+    StoredText const stored = BorrowStringParam();
+    text = stored.isSingleByte ? String(stored) : String();
+}
+
+} // namespace zem

@@ -1,0 +1,116 @@
+#include "core/wire/packet.h"
+
+#include <yshared/connection.h>
+#include <yshared/converter.h>
+
+#include <climits>
+
+namespace zem {
+namespace {
+
+constexpr unsigned int kFirstCapacity = 1024;
+constexpr unsigned int kLongestPlainPacket = 1024;
+
+template <class Unit>
+StoredText Measured(Unit const* text, int length) {
+    if (length < -1)
+        ThrowBadArgument("A text's length is negative.");
+    if (!text)
+        return {};
+    std::size_t units = length == -1 ? 0 : length;
+    while (length == -1 && text[units] != 0)
+        ++units;
+    if (units > INT_MAX)
+        ThrowBadArgument("The text is too long to be sent.");
+    return {text, static_cast<unsigned int>(units), sizeof(Unit) == 1};
+}
+
+/// Stores the numbers one after another and answers where they end.
+template <class... Numbers>
+unsigned char* StoreAll(unsigned char* target, Numbers... numbers) {
+    ((StoreBigEndian(target, numbers), target += sizeof numbers), ...);
+    return target;
+}
+
+} // namespace
+
+bool Packet::HasSingleByteConverter() const { return mConverter && mConverter->get_IsSingleByte(); }
+
+PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection)
+    : PacketSnd(stream, remoteID, command, nullptr, connection.get_Compressor(), connection.get_HighestCommonProtocol(),
+                connection.get_Is64bitConnection()) {}
+
+PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Converter* converter,
+                     smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit)
+    : Packet(converter, std::move(compressor), is64bit), mStream(stream) {
+    Init(remoteID, command, version);
+}
+
+void PacketSnd::Init(unsigned long long remoteID, unsigned int command, unsigned short version) {
+    mRemoteID = remoteID;
+    mCommand = command;
+    mVersion = version;
+    mParamCount = 0;
+    mBuffer = YNETW_Buffer(kFirstCapacity);
+    mBuffer.Extend(HeaderSize()); // Written by `Finish`, when the lengths are known.
+}
+
+void PacketSnd::put_BinaryParam(void const* bytes, unsigned int size) {
+    if (size != 0)
+        std::memcpy(mBuffer.Extend(size), bytes, size);
+    ++mParamCount;
+}
+
+void PacketSnd::put_RemoteIDParam(unsigned long long value) {
+    if (mIs64bit)
+        PutNumber(value);
+    else
+        PutNumber(static_cast<unsigned int>(value));
+}
+
+void PacketSnd::put_StringParam(unsigned short const* text, int length) { PutText(Measured(text, length)); }
+
+void PacketSnd::put_StringParam(char const* text, int length) { PutText(Measured(text, length)); }
+
+void PacketSnd::PutText(StoredText text) {
+    PutNumber(text.length);
+    if (text.length == 0)
+        return;
+    unsigned char* const body = StoreAll(mBuffer.Extend(1 + text.ByteLength()), text.isSingleByte);
+    std::memcpy(body, text.data, text.ByteLength());
+}
+
+void PacketSnd::Send() {
+    Finish();
+    if (mCompressor && mBuffer.get_Length() > kLongestPlainPacket)
+        mBuffer = Compress();
+    mStream.put(mBuffer.get_Data(), mBuffer.get_Length());
+    mStream.Flush();
+}
+
+void PacketSnd::Finish() {
+    constexpr unsigned short kStatus = 0;
+    unsigned int const parameterBytes = mBuffer.get_Length() - HeaderSize();
+    StoreAll(mBuffer.Extend(kTrailerSize), kPacketTrailer);
+
+    unsigned char* next = StoreAll(mBuffer.get_Data(), kPacketMagic, mBuffer.get_Length(), mVersion);
+    next = mIs64bit ? StoreAll(next, mRemoteID) : StoreAll(next, static_cast<unsigned int>(mRemoteID));
+    StoreAll(next, mCommand, kStatus, mParamCount, parameterBytes);
+}
+
+YNETW_Buffer PacketSnd::Compress() const {
+    unsigned int const plainLength = mBuffer.get_Length();
+    YNETW_Buffer frame(mCompressor->get_CompressedBound(plainLength) + kFrameOverhead);
+    frame.Extend(kFrameOverhead - kTrailerSize);
+
+    StCompressor const session(*mCompressor);
+    session->BeginCompress({mBuffer.get_Data(), plainLength});
+    for (auto piece = session->NextCompressedPiece(); !piece.empty(); piece = session->NextCompressedPiece())
+        std::memcpy(frame.Extend(piece.size()), piece.data(), piece.size());
+
+    StoreAll(frame.Extend(kTrailerSize), kFrameTrailer);
+    StoreAll(frame.get_Data(), kFrameMagic, frame.get_Length(), plainLength, frame.get_Length() - kFrameOverhead);
+    return frame;
+}
+
+} // namespace zem

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <yshared/packet.h>
+
+#include <chrono>
+#include <memory>
+
+namespace zem {
+
+/// The server passes the number on; sender and receiver agree on its meaning.
+enum class ENotificationPriority : short { kDefault = 0 };
+
+/// A message that was posted on a channel.
+class YSHARED_API Notification final : public RefCounted<Faces<I_Serializable>, I_Serializable> {
+public:
+    String const& get_Channel() const { return mChannel; }
+    String const& get_Message() const { return mMessage; }
+    ENotificationPriority get_Priority() const { return mPriority; }
+
+    void From(I_PacketRcv* packet, bool) override;
+    void To(I_PacketSnd* packet, bool) const override;
+
+private:
+    String mChannel;
+    String mMessage;
+    ENotificationPriority mPriority = ENotificationPriority::kDefault;
+};
+
+/// Where notifications wait for the application, oldest first. It drops none, so an application that subscribes must
+/// keep taking them. Any thread may use it.
+class YSHARED_API NotificationQueue final : public SharedObject, noncopyable {
+public:
+    /// `usualCount` is how many are expected to wait at once, not a limit.
+    explicit NotificationQueue(unsigned long usualCount);
+    ~NotificationQueue() override;
+
+    void AddNotification(smart_ptr<Notification> notification);
+
+    /// Takes the oldest one, waiting up to `timeout` for it to arrive; null when none did.
+    smart_ptr<Notification> WaitForNotification(std::chrono::milliseconds timeout);
+
+private:
+    struct State;
+
+    std::unique_ptr<State> mState;
+};
+
+/// The server's channels. Once its connection is closed every operation throws `kErrorNotConnected`.
+class YSHARED_API I_NotificationCenter : public I_Unknown {
+public:
+    static constexpr unsigned int kInterfaceID = kIID_NotificationCenter;
+
+    virtual smart_ptr<StringArray> GetChannels() = 0;
+    virtual smart_ptr<StringArray> GetSystemChannels() = 0;
+    virtual smart_ptr<StringArray> GetSubscribedChannels() = 0;
+
+    virtual void Subscribe(String const& channel) = 0;
+    virtual void UnSubscribe(String const& channel) = 0;
+    virtual void UnSubscribeAll() = 0;
+
+    virtual void Notify(String const& channel, String const& message,
+                        ENotificationPriority priority = ENotificationPriority::kDefault) = 0;
+};
+
+} // namespace zem
