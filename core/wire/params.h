@@ -22,9 +22,6 @@ void PutValueParam(I_PacketSnd& packet, smart_ptr<I_Value const> const& value);
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value);
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value const>& value);
 
-/// A new value takes the date format of the localizable, when that is a database.
-void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, smart_ptr<I_Localizable> const& localizable);
-
 /// A new value is an empty copy of the field's, whatever type the reply names.
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, smart_ptr<I_Field> const& field);
 
