@@ -58,6 +58,9 @@ public:
     /// Closes the socket if it is open. `graceful` lets a TLS session say goodbye first.
     virtual void close(bool graceful) noexcept;
 
+    /// Whether the server sends pings between its replies, to show that it is alive.
+    virtual bool get_IsPinged() const { return false; }
+
     /// The socket's own receive time-out, in whole seconds. Throws `xExternalError`.
     void get_recv_timeout(unsigned int& seconds) const;
 

@@ -10,6 +10,7 @@ namespace zem {
 namespace {
 
 constexpr unsigned int kMostZombies = 1000;
+constexpr unsigned int sInternalPingValue = 0xF1F2F3F4;
 
 // The socket is the first base, so that it is there for the whole life of the stream.
 template <class Stream, class Socket>
@@ -62,6 +63,14 @@ I_IStream& Binary_Socket_Stream::get(void* buffer, unsigned int size) {
     DoGet(buffer, size);
     if (mLog)
         LogTraffic(0, size);
+    return *this;
+}
+
+// Raw reads are never filtered: the last four bytes of a compressed reply, its checksum, may look like a ping.
+I_IStream& Binary_Socket_Stream::get(unsigned int& value) {
+    do
+        Typed_Stream::get(value);
+    while (value == sInternalPingValue && mSocket.get_IsPinged());
     return *this;
 }
 

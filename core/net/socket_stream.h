@@ -32,6 +32,8 @@ public:
     I_OStream& put(char const* text, int length) final;
 
     I_IStream& get(void* buffer, unsigned int size) final;
+    /// Skips the server's pings, which stand where a packet's first word would.
+    I_IStream& get(unsigned int& value) final;
     /// Does nothing: a socket has no end to copy up to.
     I_IStream& get(I_OStream&) final { return *this; }
 

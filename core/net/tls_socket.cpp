@@ -1,10 +1,9 @@
 #include "core/net/tls_socket.h"
 
-#include <yshared/exceptions.h>
+#include <yclient/yclient.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <openssl/err.h>
@@ -24,9 +23,6 @@ std::string& TrustStore() {
     static auto* const location = new std::string;
     return *location;
 }
-
-// What a server sends between replies to show that it is alive.
-constexpr unsigned char sInternalPingValue[] = {0xF1, 0xF2, 0xF3, 0xF4};
 
 int HandleOf(BIO* channel) { return static_cast<SOCK_Stream const*>(BIO_get_data(channel))->get_handle(); }
 
@@ -91,10 +87,6 @@ SSL* NewSession(SOCK_Stream& socket, std::string const& host) {
 
 } // namespace
 
-namespace yclient {
-YSHARED_API void SetTrustStore(String const& fileOrFolder);
-}
-
 void yclient::SetTrustStore(String const& fileOrFolder) {
     std::lock_guard const lock(gSSLMutex);
     TrustStore() = fileOrFolder.toUTF8();
@@ -148,9 +140,6 @@ void SSL_SOCK_Stream::VerifyServer() const {
 }
 
 long SSL_SOCK_Stream::recv_n(void* buffer, unsigned int size) {
-    // Only a connection with a time-out asks the server for pings.
-    bool const mayBePing = get_Timeout() && size == sizeof sInternalPingValue;
-
     for (std::size_t total = 0; total < size;) {
         std::size_t received = 0;
         auto const read = [&] {
@@ -158,8 +147,7 @@ long SSL_SOCK_Stream::recv_n(void* buffer, unsigned int size) {
         };
         if (!mIsEstablished || Complete(read, get_Timeout(), get_ReadDeadline()) != SSL_ERROR_NONE)
             return -1;
-        if (!mayBePing || received != size || std::memcmp(buffer, sInternalPingValue, size) != 0)
-            total += received;
+        total += received;
     }
     return size;
 }

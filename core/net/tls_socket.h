@@ -19,6 +19,9 @@ public:
 
     void close(bool graceful) noexcept override;
 
+    /// Only a connection with a time-out asks for pings.
+    bool get_IsPinged() const override { return get_Timeout() != nullptr; }
+
 private:
     void OnConnect(INET_Addr const& address, Time_Value const* timeout) override;
     void VerifyServer() const;

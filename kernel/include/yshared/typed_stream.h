@@ -67,7 +67,7 @@ public:
     I_IStream& get(short& value) final { return GetNumber<short>(value); }
     I_IStream& get(unsigned short& value) final { return GetNumber<unsigned short>(value); }
     I_IStream& get(int& value) final { return GetNumber<int>(value); }
-    I_IStream& get(unsigned int& value) final { return GetNumber<unsigned int>(value); }
+    I_IStream& get(unsigned int& value) override { return GetNumber<unsigned int>(value); }
     I_IStream& get(unsigned long& value) final { return GetNumber<unsigned long long>(value); }
     I_IStream& get(float& value) final { return GetNumber<float>(value); }
     I_IStream& get(double& value) final { return GetNumber<double>(value); }

@@ -1,0 +1,96 @@
+#include "tests/support/thrown.h"
+
+#include <yshared/compressor.h>
+#include <yshared/exceptions.h>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+using namespace zem;
+using Bytes = std::vector<unsigned char>;
+
+Bytes Noise(std::size_t size) {
+    Bytes bytes(size);
+    std::generate(bytes.begin(), bytes.end(), std::mt19937(1));
+    return bytes;
+}
+
+Bytes Compress(I_Compressor& compressor, Bytes const& plain) {
+    Bytes packed;
+    compressor.BeginCompress(plain);
+    for (auto piece = compressor.NextCompressedPiece(); !piece.empty(); piece = compressor.NextCompressedPiece())
+        packed.insert(packed.end(), piece.begin(), piece.end());
+    return packed;
+}
+
+Bytes Decompress(I_Compressor& compressor, Bytes const& packed, std::size_t room) {
+    Bytes plain(room);
+    std::size_t produced = 0;
+    compressor.BeginDecompress(plain);
+    for (std::size_t done = 0; done < packed.size();) {
+        auto const window = compressor.get_InputWindow();
+        std::size_t const size = std::min(window.size(), packed.size() - done);
+        std::copy_n(&packed[done], size, window.begin());
+        produced += compressor.DecompressPiece(size);
+        done += size;
+    }
+    plain.resize(produced);
+    return plain;
+}
+
+TEST(ZipCompressor, MakesAndReadsOneZlibStreamWithinItsBounds) {
+    for (unsigned int const pieceSize : {1U, 32768U})
+        for (Bytes const& plain : {Bytes(), Noise(1), Noise(100'000), Bytes(3'000'000)}) {
+            SCOPED_TRACE(testing::Message() << plain.size() << " bytes in pieces of " << pieceSize);
+            auto const compressor = make_smart<ZipCompressor>(9, pieceSize);
+            Bytes const packed = Compress(*compressor, plain);
+            EXPECT_LE(packed.size(), compressor->get_CompressedBound(plain.size()));
+            EXPECT_GE(compressor->get_PlainBound(packed.size()), plain.size());
+
+            Bytes byZlib(plain.size() + 1);
+            uLongf size = byZlib.size();
+            ASSERT_EQ(uncompress(byZlib.data(), &size, packed.data(), packed.size()), Z_OK);
+            byZlib.resize(size);
+            EXPECT_TRUE(byZlib == plain);
+
+            EXPECT_TRUE(Decompress(*compressor, packed, plain.size()) == plain);
+            EXPECT_TRUE(compressor->get_IsComplete());
+        }
+}
+
+TEST(ZipCompressor, RefusesWhatIsNotExactlyOneSoundStream) {
+    for (unsigned int const pieceSize : {1U, 32768U}) {
+        auto const compressor = make_smart<ZipCompressor>(9, pieceSize);
+        auto const failure = [&](Bytes const& packed, std::size_t room) {
+            return test::CodeThrownBy<xConnectionError>([&] { Decompress(*compressor, packed, room); });
+        };
+        Bytes const sound = Compress(*compressor, Noise(500));
+        Bytes wrongChecksum = sound;
+        wrongChecksum.back() ^= 1;
+        Bytes withExtra = sound;
+        withExtra.push_back(0);
+
+        EXPECT_EQ(failure(Noise(50), 500), 0x82515U);
+        EXPECT_EQ(failure(wrongChecksum, 500), 0x82515U);
+        EXPECT_EQ(failure(withExtra, 500), 0x82515U);
+        EXPECT_EQ(failure(sound, 499), 0x82515U);
+
+        Decompress(*compressor, Bytes(sound.begin(), sound.end() - 1), 500);
+        EXPECT_FALSE(compressor->get_IsComplete());
+    }
+}
+
+TEST(ZipCompressor, ACloneHasASessionOfItsOwn) {
+    auto const original = make_smart<ZipCompressor>(9, 32768);
+    Bytes const plain = Noise(100);
+    original->BeginCompress(plain);
+    Bytes const byClone = Compress(*original->Clone(), plain);
+    EXPECT_TRUE(std::ranges::equal(original->NextCompressedPiece(), byClone));
+}
+
+} // namespace
