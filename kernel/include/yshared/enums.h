@@ -52,7 +52,13 @@ enum class OS_Type : short { kDefault = 0 };
 enum class EStorageType : short { kDefault = 0 };
 enum class ESearch : short { kDefault = 0 };
 
+/// The client treats every kind that is not named here like `kPlain`.
 enum class ELinkKind : short { kObjectPointer = 0, kPlain = 1, kOnValues = 3 };
+
+/// What becomes of linked records when a record is deleted or updated, and which way a recursive link is walked.
+enum class EOnDeletion : short {};
+enum class EOnUpdate : short {};
+enum class ERecursionDirection : short {};
 
 enum class EKeyValueKind : short { kUndefined = 0, kFirstPlain = 1, kLastPlain = 3, kForTable = 4, kForLink = 5 };
 
