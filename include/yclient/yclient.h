@@ -6,6 +6,7 @@
 #include <yshared/connection.h>
 #include <yshared/enums.h>
 #include <yshared/exceptions.h>
+#include <yshared/sql_connection.h>
 
 namespace zem {
 namespace yclient {

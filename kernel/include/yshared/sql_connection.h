@@ -1,7 +1,6 @@
 #pragma once
 
-#include <yshared/enums.h>
-#include <yshared/fwd.h>
+#include <yshared/sql_database.h>
 
 namespace zem::ysql {
 
