@@ -9,9 +9,6 @@
 namespace zem {
 namespace {
 
-// An empty String is its length alone.
-constexpr unsigned int kLeastStringSize = sizeof(int);
-
 String GetString(I_PacketRcv& packet) {
     String text;
     packet.get_StringParam(text);

@@ -17,6 +17,9 @@
 
 namespace zem {
 
+/// The bytes of an empty String parameter, for checking a count of them against a reply.
+constexpr unsigned int kLeastStringSize = sizeof(int);
+
 /// A value with its type. One that the caller already holds keeps its type and reads the payload as its own.
 void PutValueParam(I_PacketSnd& packet, smart_ptr<I_Value const> const& value);
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value);

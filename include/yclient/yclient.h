@@ -7,6 +7,7 @@
 #include <yshared/enums.h>
 #include <yshared/exceptions.h>
 #include <yshared/sql_connection.h>
+#include <yshared/sqlite_database.h>
 
 namespace zem {
 namespace yclient {
@@ -38,6 +39,12 @@ YSHARED_API void SetTrustStore(String const& fileOrFolder);
 /// The full names of the instances of a DNS-SD service type such as "_demo._tcp", or null when there are none. A null
 /// domain means the default ones. It takes at least 3 seconds.
 YSHARED_API smart_ptr<StringPtrArray> LocateBonjourService(char const* serviceType, char const* domain = nullptr);
+
+/// A SQLite database file on the server, still to be opened or created. Opens the connection if it is closed. The two
+/// options go to the server unchanged.
+YSHARED_API smart_ptr<ysql::I_SqliteDatabase> CreateSqliteDatabase(smart_ptr<I_Connection> connection,
+                                                                   smart_ptr<I_Disk_Location> location,
+                                                                   int firstOption = 0, int secondOption = 0);
 
 // The next three return an object that nobody holds yet: put it into a `smart_ptr`.
 
