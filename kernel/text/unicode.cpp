@@ -62,7 +62,7 @@ requires(sizeof(Unit) == 1) Decoded Decode(Unit const* text, Unit const* end) {
 /// Writes the character in the encoding that the size of `Unit` implies, and answers how many units it took.
 template <class Unit>
 int Encode(char32_t character, Unit (&units)[kMostUnits]) {
-    if (character < (sizeof(Unit) == 1 ? 0x80 : kFirstSupplementary)) {
+    if (sizeof(Unit) == 4 || character < (sizeof(Unit) == 1 ? 0x80 : kFirstSupplementary)) {
         units[0] = static_cast<Unit>(character);
         return 1;
     }
@@ -124,6 +124,8 @@ ConversionResult ConvertUTF8toUTF16(unsigned char const** source, unsigned char 
 std::string ToUTF8(std::u16string_view text) { return ConvertWhole<char>(text); }
 
 std::u16string ToUTF16(std::string_view text) { return ConvertWhole<char16_t>(text); }
+
+std::u32string ToUTF32(std::u16string_view text) { return ConvertWhole<char32_t>(text); }
 
 std::u16string ToUTF16(char32_t character) {
     bool const isCharacter = character < kFirstHighSurrogate || (character > kLastSurrogate && character <= 0x10FFFF);

@@ -26,6 +26,7 @@ YSHARED_API ConversionResult ConvertUTF8toUTF16(unsigned char const** source, un
 /// Lenient conversions of a whole text.
 YSHARED_API std::string ToUTF8(std::u16string_view text);
 YSHARED_API std::u16string ToUTF16(std::string_view text);
+YSHARED_API std::u32string ToUTF32(std::u16string_view text);
 
 /// One code point; U+FFFD when it is not a character.
 YSHARED_API std::u16string ToUTF16(char32_t character);

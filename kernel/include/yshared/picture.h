@@ -1,0 +1,42 @@
+#pragma once
+
+// Any thread may call the converters. In a library built without YCLIENT_WITH_PICTURES they all throw
+// `xFeatureError` with `kErrorNotSupported`.
+
+#include <yshared/export.h>
+
+#include <memory>
+#include <vector>
+
+namespace zem {
+
+/// The format of a stored picture. Writing one as `kNone` or `kEmpty` clears it.
+enum class PictType : short { kDefault = 0, kNone = 1, kEmpty = 10, kJPEG = 20, kTIFF = 21 };
+
+struct Picture {
+    static constexpr unsigned int kBytesPerPixel = 3;
+    /// Larger pictures are neither read nor written, so that a few bytes of header cannot claim gigabytes.
+    static constexpr unsigned int kMostPixels = 1U << 27;
+
+    unsigned int width = 0;
+    unsigned int height = 0;
+    /// Red, green and blue of each pixel, row after row from the top, with no padding.
+    std::vector<unsigned char> pixels;
+};
+
+/// The picture in JPEG or TIFF bytes. Null when they are neither, are damaged or describe too many pixels.
+YSHARED_API std::unique_ptr<Picture> ConvertAny2Pict(unsigned char const* bytes, unsigned int length);
+
+// These answer no bytes when the picture is empty, is too large for the format or has fewer pixels than its size
+// says. A JPEG's quality runs from 1 to 100, and 0 is a good default; TIFF loses nothing. No options are defined.
+
+YSHARED_API std::vector<unsigned char> ConvertPICT2JPEG(Picture const& picture, unsigned short quality = 0,
+                                                        unsigned int options = 0);
+YSHARED_API std::vector<unsigned char> ConvertPICT2TIFF(Picture const& picture, unsigned short quality = 0,
+                                                        unsigned int options = 0);
+
+/// The pixels are 8-bit RGB, in rows that start `bytesPerRow` apart.
+YSHARED_API std::vector<unsigned char> ConvertPixMap2JPEG(void const* pixels, int width, int height, int bytesPerRow,
+                                                          unsigned short quality = 0);
+
+} // namespace zem

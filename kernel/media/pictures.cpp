@@ -1,0 +1,276 @@
+#include <yshared/picture.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include <jpeglib.h>
+
+#include <jerror.h>
+#include <tiffio.h>
+
+namespace zem {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+bool IsReasonable(std::uint64_t width, std::uint64_t height) {
+    return width > 0 && height > 0 && width * height <= Picture::kMostPixels;
+}
+
+std::size_t RowLength(std::size_t width) { return width * Picture::kBytesPerPixel; }
+
+bool IsWhole(Picture const& picture) {
+    return IsReasonable(picture.width, picture.height) &&
+           picture.pixels.size() >= RowLength(picture.width) * picture.height;
+}
+
+/// Keeps libjpeg from printing and from ending the process.
+class JpegErrors : public jpeg_error_mgr {
+public:
+    JpegErrors() {
+        jpeg_std_error(this);
+        error_exit = Fail;
+        emit_message = [](j_common_ptr codec, int level) {
+            // After most warnings, libjpeg would go on by making pixels up.
+            int const code = codec->err->msg_code;
+            if (level < 0 && code != JWRN_EXTRANEOUS_DATA && code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM)
+                Fail(codec);
+        };
+    }
+
+    [[noreturn]] static void Fail(j_common_ptr codec) { std::longjmp(static_cast<JpegErrors*>(codec->err)->mExit, 1); }
+
+    /// False when libjpeg gave up. That jumps out of the work, which therefore must own nothing.
+    template <class Work>
+    [[gnu::noinline]] bool Run(Work const& work) {
+        if (setjmp(mExit) != 0)
+            return false;
+        work();
+        return true;
+    }
+
+private:
+    std::jmp_buf mExit;
+};
+
+template <class Codec>
+struct Jpeg : Codec {
+    Jpeg() : Codec{} { this->err = &errors; }
+    ~Jpeg() { jpeg_destroy(reinterpret_cast<j_common_ptr>(static_cast<Codec*>(this))); }
+
+    JpegErrors errors;
+};
+
+// Each scan of a progressive JPEG costs a pass over the picture, and only a few bytes to announce.
+void RefuseEndlessScans(j_common_ptr codec) {
+    constexpr int kMostScans = 100;
+    if (reinterpret_cast<j_decompress_ptr>(codec)->input_scan_number > kMostScans)
+        JpegErrors::Fail(codec);
+}
+
+bool ReadJpeg(std::span<unsigned char const> bytes, Picture& picture) {
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = RefuseEndlessScans;
+    Jpeg<jpeg_decompress_struct> jpeg;
+    bool const hasHeader = jpeg.errors.Run([&] {
+        jpeg_create_decompress(&jpeg);
+        jpeg_mem_src(&jpeg, bytes.data(), bytes.size());
+        jpeg_read_header(&jpeg, TRUE);
+    });
+    if (!hasHeader || !IsReasonable(jpeg.image_width, jpeg.image_height))
+        return false;
+
+    picture.width = jpeg.image_width;
+    picture.height = jpeg.image_height;
+    std::size_t const rowLength = RowLength(picture.width);
+    jpeg.progress = &progress;
+    jpeg.out_color_space = JCS_RGB;
+    return jpeg.errors.Run([&] {
+        jpeg_start_decompress(&jpeg);
+        for (std::size_t y = 0; y < picture.height; ++y) {
+            // The picture grows with the rows that are really there, not with what the header claims.
+            picture.pixels.resize((y + 1) * rowLength);
+            JSAMPROW row = &picture.pixels[y * rowLength];
+            jpeg_read_scanlines(&jpeg, &row, 1);
+        }
+    });
+}
+
+/// Collects what libjpeg writes.
+struct JpegOutput : jpeg_destination_mgr {
+    JpegOutput() : jpeg_destination_mgr{} {
+        init_destination = [](j_compress_ptr codec) { Grow(codec); };
+        empty_output_buffer = Grow;
+        term_destination = [](j_compress_ptr codec) {
+            auto& output = *static_cast<JpegOutput*>(codec->dest);
+            output.bytes.resize(output.bytes.size() - output.free_in_buffer);
+        };
+    }
+
+    static boolean Grow(j_compress_ptr codec) {
+        auto& output = *static_cast<JpegOutput*>(codec->dest);
+        output.free_in_buffer = std::max<std::size_t>(output.bytes.size(), 4096);
+        output.bytes.resize(output.bytes.size() + output.free_in_buffer);
+        output.next_output_byte = &*(output.bytes.end() - output.free_in_buffer);
+        return TRUE;
+    }
+
+    Bytes bytes;
+};
+
+/// A file in memory for libtiff, which says nothing about what goes wrong with it.
+class TiffFile {
+public:
+    using Handle = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
+
+    explicit TiffFile(std::span<unsigned char const> bytes = {}) : mBytes(bytes.begin(), bytes.end()) {}
+
+    Handle Open(char const* mode) {
+        std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> const options(TIFFOpenOptionsAlloc(),
+                                                                                       TIFFOpenOptionsFree);
+        if (!options)
+            throw std::bad_alloc();
+        auto const swallow = [](TIFF*, void*, char const*, char const*, va_list) { return 1; };
+        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), swallow, nullptr);
+        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), swallow, nullptr);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t{Picture::kMostPixels} * sizeof(std::uint32_t));
+        auto const close = [](thandle_t) { return 0; };
+        return {
+            TIFFClientOpenExt("picture", mode, this, Read, Write, Seek, close, Size, nullptr, nullptr, options.get()),
+            TIFFClose};
+    }
+
+    Bytes TakeBytes() { return std::move(mBytes); }
+
+private:
+    static tmsize_t Read(thandle_t handle, void* target, tmsize_t count) {
+        auto& file = *static_cast<TiffFile*>(handle);
+        if (file.mPosition >= file.mBytes.size())
+            return 0;
+        count = std::min<tmsize_t>(count, file.mBytes.size() - file.mPosition);
+        std::memcpy(target, &file.mBytes[file.mPosition], count);
+        file.mPosition += count;
+        return count;
+    }
+
+    static tmsize_t Write(thandle_t handle, void* source, tmsize_t count) {
+        auto& file = *static_cast<TiffFile*>(handle);
+        file.mBytes.resize(std::max<std::size_t>(file.mBytes.size(), file.mPosition + count));
+        std::copy_n(static_cast<unsigned char const*>(source), count, file.mBytes.data() + file.mPosition);
+        file.mPosition += count;
+        return count;
+    }
+
+    static toff_t Seek(thandle_t handle, toff_t offset, int from) {
+        auto& file = *static_cast<TiffFile*>(handle);
+        return file.mPosition = offset + (from == SEEK_CUR ? file.mPosition : from == SEEK_END ? Size(handle) : 0);
+    }
+
+    static toff_t Size(thandle_t handle) { return static_cast<TiffFile*>(handle)->mBytes.size(); }
+
+    Bytes mBytes;
+    toff_t mPosition = 0;
+};
+
+bool ReadTiff(std::span<unsigned char const> bytes, Picture& picture) {
+    TiffFile file(bytes);
+    auto const tiff = file.Open("r");
+    if (!tiff || !TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &picture.width) ||
+        !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &picture.height) || !IsReasonable(picture.width, picture.height))
+        return false;
+
+    // Unlike a vector, calloc does not touch the pages, so a header that lies costs no memory.
+    std::size_t const count = std::size_t{picture.width} * picture.height;
+    std::unique_ptr<std::uint32_t, decltype(&std::free)> const raster(
+        static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t))), std::free);
+    if (!raster ||
+        !TIFFReadRGBAImageOriented(tiff.get(), picture.width, picture.height, raster.get(), ORIENTATION_TOPLEFT, 1))
+        return false;
+
+    picture.pixels.reserve(RowLength(picture.width) * picture.height);
+    for (std::uint32_t const pixel : std::span(raster.get(), count))
+        // The colours come multiplied by their opacity; white shows through the rest.
+        for (std::uint32_t const colour : {TIFFGetR(pixel), TIFFGetG(pixel), TIFFGetB(pixel)})
+            picture.pixels.push_back(std::min(colour + 255 - TIFFGetA(pixel), 255U));
+    return true;
+}
+
+bool WriteTiff(Picture const& picture, TIFF* tiff) {
+    std::pair<std::uint32_t, std::uint32_t> const tags[] = {
+        {TIFFTAG_IMAGEWIDTH, picture.width},
+        {TIFFTAG_IMAGELENGTH, picture.height},
+        {TIFFTAG_SAMPLESPERPIXEL, Picture::kBytesPerPixel},
+        {TIFFTAG_BITSPERSAMPLE, 8},
+        {TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB},
+        {TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG},
+        {TIFFTAG_COMPRESSION, COMPRESSION_LZW},
+        {TIFFTAG_ROWSPERSTRIP, 64},
+    };
+    for (auto const& [tag, value] : tags)
+        if (!TIFFSetField(tiff, tag, value))
+            return false;
+
+    Bytes row(RowLength(picture.width)); // A copy, because libtiff may change what it is given.
+    for (unsigned int y = 0; y < picture.height; ++y) {
+        std::memcpy(row.data(), &picture.pixels[y * row.size()], row.size());
+        if (TIFFWriteScanline(tiff, row.data(), y, 0) != 1)
+            return false;
+    }
+    return TIFFFlush(tiff) == 1;
+}
+
+} // namespace
+
+std::unique_ptr<Picture> ConvertAny2Pict(unsigned char const* bytes, unsigned int length) {
+    if (!bytes || length == 0)
+        return nullptr;
+    auto picture = std::make_unique<Picture>();
+    auto const read = bytes[0] == 0xFF ? ReadJpeg : ReadTiff;
+    return read({bytes, length}, *picture) ? std::move(picture) : nullptr;
+}
+
+Bytes ConvertPICT2JPEG(Picture const& picture, unsigned short quality, unsigned int) {
+    if (!IsWhole(picture))
+        return {};
+    return ConvertPixMap2JPEG(picture.pixels.data(), picture.width, picture.height, RowLength(picture.width), quality);
+}
+
+Bytes ConvertPICT2TIFF(Picture const& picture, unsigned short, unsigned int) {
+    TiffFile file;
+    if (auto const tiff = file.Open("w"); !tiff || !IsWhole(picture) || !WriteTiff(picture, tiff.get()))
+        return {};
+    return file.TakeBytes();
+}
+
+Bytes ConvertPixMap2JPEG(void const* pixels, int width, int height, int bytesPerRow, unsigned short quality) {
+    if (!pixels || std::min({width, height, bytesPerRow}) <= 0 || !IsReasonable(width, height) ||
+        static_cast<std::size_t>(bytesPerRow) < RowLength(width))
+        return {};
+
+    JpegOutput output;
+    Jpeg<jpeg_compress_struct> jpeg;
+    bool const isWritten = jpeg.errors.Run([&] {
+        jpeg_create_compress(&jpeg);
+        jpeg.dest = &output;
+        jpeg.image_width = width;
+        jpeg.image_height = height;
+        jpeg.input_components = Picture::kBytesPerPixel;
+        jpeg.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&jpeg);
+        if (quality != 0)
+            jpeg_set_quality(&jpeg, quality, TRUE);
+        jpeg_start_compress(&jpeg, TRUE);
+        for (std::ptrdiff_t y = 0; y < height; ++y) {
+            auto* row = const_cast<JSAMPROW>(static_cast<unsigned char const*>(pixels) + y * bytesPerRow);
+            jpeg_write_scanlines(&jpeg, &row, 1);
+        }
+        jpeg_finish_compress(&jpeg);
+    });
+    return isWritten ? std::move(output.bytes) : Bytes();
+}
+
+} // namespace zem
