@@ -2,6 +2,7 @@
 
 #include "core/protocol.h"
 
+#include <yshared/field.h>
 #include <yshared/value_factory.h>
 
 #include <algorithm>
@@ -50,7 +51,7 @@ void PutValues(I_PacketSnd& packet, ValueArray const* values, unsigned int level
             PutValue(packet, value.get(), level);
 }
 
-void GetValueParam_Alg(I_PacketRcv& packet, smart_ptr<I_Value>& result, I_Value const* model, unsigned int level) {
+void GetValueParam_Alg(I_PacketRcv& packet, smart_ptr<I_Value>& result, I_Field const* field, unsigned int level) {
     if (!packet.get_BoolParam())
         return;
     unsigned int const type = packet.get_ULongParam();
@@ -61,7 +62,8 @@ void GetValueParam_Alg(I_PacketRcv& packet, smart_ptr<I_Value>& result, I_Value 
 
     smart_ptr<I_Value> value = result;
     if (!value)
-        value = model ? model->Clone(false) : internal::CreateValue(type, attributes, &length, nullptr, true);
+        value =
+            field ? field->get_Value()->Clone(false) : internal::CreateValue(type, attributes, &length, nullptr, true);
     if (!value)
         ThrowMalformedReply();
 
@@ -106,6 +108,10 @@ void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value const>& value) {
     smart_ptr<I_Value> changeable = const_cast<I_Value*>(value.get());
     GetValueParam(packet, changeable);
     value = std::move(changeable);
+}
+
+void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, smart_ptr<I_Field> const& field) {
+    GetValueParam_Alg(packet, value, field.get(), 0);
 }
 
 void PutValueParam_Simple(I_PacketSnd& packet, smart_ptr<I_Value const> const& value) {

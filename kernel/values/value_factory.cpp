@@ -1,6 +1,7 @@
 #include <yshared/value_factory.h>
 
 #include "kernel/values/composite_values.h"
+#include "kernel/values/enum_value.h"
 #include "kernel/values/fixed_value.h"
 
 #include <array>
@@ -69,8 +70,8 @@ ValueTypes StandardTypes() {
     types[kRecIDType] = {"RecID", Plain<FixedValue<unsigned int>>};
     types[kOIDType] = {"OID", Plain<FixedValue<long long>>};
     types[kObjectPtrType] = {"ObjectPtr", Plain<FixedValue<unsigned int>>};
-    types[kEnumType] = {"Enum", Plain<FixedValue<unsigned short>>};
-    types[kWideEnumType] = {"Enum", Plain<FixedValue<unsigned short>>};
+    types[kEnumType] = {"Enum", Plain<EnumValue>};
+    types[kWideEnumType] = {"Enum", Plain<EnumValue>};
     types[kMoneyType] = {"Money", Plain<FixedValue<double>>};
     types[kVariantType] = {"Variant", WithFormat<Value_Variant, I_ValueBinary, I_ValueSingleByte>};
     types[kArrayType] = {"Array", WithFormat<Value_Array, I_ValueBinary, I_ValueSingleByte, I_ValueArray>};
@@ -103,6 +104,13 @@ smart_ptr<I_Value> internal::CreateValue(unsigned int type, unsigned short attri
     if (!make)
         return nullptr;
     smart_ptr<I_Value> value = make({type, (attributes & kNullable) != 0, maxLength, format});
+    value->put_IsRemote(isRemote);
+    return value;
+}
+
+smart_ptr<I_Value> internal::CreateValue_Enum(smart_ptr<I_Type_Enumerated> const& type, unsigned short attributes,
+                                              bool isRemote) {
+    smart_ptr<I_Value> value = new Value<EnumValue>(kEnumType, (attributes & kNullable) != 0, type);
     value->put_IsRemote(isRemote);
     return value;
 }

@@ -23,7 +23,8 @@ Writer Writing(void (*put)(I_PacketSnd&, smart_ptr<Object> const&), std::type_id
 template <class Object>
 smart_ptr<Object> Read(void (*get)(I_PacketRcv&, smart_ptr<Object>&), std::string const& hex,
                        std::type_identity_t<smart_ptr<Object>> result = nullptr, unsigned short version = 886) {
-    ReadHex(hex, [&](I_PacketRcv& packet) { get(packet, result); }, version);
+    ReadHex(
+        hex, [&](I_PacketRcv& packet) { get(packet, result); }, version);
     return result;
 }
 
@@ -109,11 +110,10 @@ TEST(Params, ArgumentsWithoutAFormAreRefused) {
     auto const endless = CreateValueCompound(members);
     members->AddItem(endless);
 
-    for (Writer const& write :
-         {Writing(PutRange, nullptr), Writing(PutArrayOfRanges, nullptr),
-          Writing(PutArrayOfRanges, new RangeArray{smart_ptr<Range>()}), Writing(PutArrayOfStrings, nullptr),
-          Writing(PutSortOrder, nullptr), Writing(PutSortOrder, new SortOrder{SortItem()}),
-          Writing(PutValueParam, endless)}) {
+    for (Writer const& write : {Writing(PutRange, nullptr), Writing(PutArrayOfRanges, nullptr),
+                                Writing(PutArrayOfRanges, new RangeArray{smart_ptr<Range>()}),
+                                Writing(PutArrayOfStrings, nullptr), Writing(PutSortOrder, nullptr),
+                                Writing(PutSortOrder, new SortOrder{SortItem()}), Writing(PutValueParam, endless)}) {
         MemoryStream stream;
         PacketSnd packet(stream, 1, 2, nullptr, nullptr, 886, false);
         EXPECT_EQ(CodeThrownBy<xException>([&] { write(packet); }), 0x0A501U);

@@ -137,12 +137,12 @@ TEST(ValuePayload, AnArrayConvertsItsItemsToTheirType) {
 
 TEST(ValuePayload, BadItemsAreMalformed) {
     for (char const* const hex : {
-             "08 01 000000",                        // The header is cut.
-             "08 01 FFFFFFFF 00",                   // The content is cut.
-             "08 01 00000002 0000",                 // A Long has four bytes.
-             "08 03 00000004 00000000",             // There is no such form,
-             "01 01 00000000",                      // and no such type.
-             "26 01 00000007 02 01 00000001 01",    // Items do not nest.
+             "08 01 000000",                     // The header is cut.
+             "08 01 FFFFFFFF 00",                // The content is cut.
+             "08 01 00000002 0000",              // A Long has four bytes.
+             "08 03 00000004 00000000",          // There is no such form,
+             "01 01 00000000",                   // and no such type.
+             "26 01 00000007 02 01 00000001 01", // Items do not nest.
          })
         for (unsigned int const type : {kVariantType, kArrayType}) {
             auto const value = CreateValue(type);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "kernel/values/fixed_value.h"
+
+#include <yshared/type.h>
+
+namespace zem {
+
+/// The number of an identifier. Identifiers count from 1, so 0 is the empty text.
+class EnumValue : public FixedValue<unsigned short> {
+public:
+    EnumValue(unsigned int type, bool isNullable, smart_ptr<I_Type_Enumerated> identifiers = nullptr)
+        : FixedValue(type, isNullable), mIdentifiers(std::move(identifiers)) {}
+
+    TYPE_CATEGORY get_Category() const final { return TYPE_CATEGORY::kEnumerated; }
+
+protected:
+    String Text() const final {
+        return mIdentifiers ? mIdentifiers->get_IdentAsString(get_UShort()) : FixedValue::Text();
+    }
+
+    void PutText(StoredText text) final {
+        if (!mIdentifiers || text.length == 0)
+            return FixedValue::PutText(text);
+        unsigned short const number = mIdentifiers->get_IdentAsLong(String(text));
+        if (number == 0)
+            ThrowBadArgument("The enumerated type has no such identifier.");
+        Put(number);
+    }
+
+private:
+    smart_ptr<I_Type_Enumerated> mIdentifiers;
+};
+
+} // namespace zem
