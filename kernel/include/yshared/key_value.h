@@ -1,13 +1,16 @@
 #pragma once
 
+#include <yshared/database.h>
+#include <yshared/link.h>
 #include <yshared/storage.h>
+#include <yshared/table.h>
 #include <yshared/value.h>
 
 namespace zem {
 
 /// A named storage of pairs in a database, which stands alone or is bound to a table or a link. A key is a text or a
 /// value; an empty pointer travels as "no value", and the server decides what that means.
-class YSHARED_API I_KeyValue : public I_Storage {
+class YSHARED_API I_KeyValue : public virtual I_Storage {
 public:
     static constexpr unsigned int kInterfaceID = kIID_KeyValue;
 

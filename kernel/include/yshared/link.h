@@ -1,15 +1,19 @@
 #pragma once
 
+#include <yshared/database.h>
+#include <yshared/field.h>
 #include <yshared/foreign_plugin.h>
 #include <yshared/key_value.h>
 #include <yshared/row_set.h>
+#include <yshared/storage.h>
+#include <yshared/table.h>
 
 namespace zem {
 
 /// A relation between two tables, through which their records are linked. Every operation asks or changes the server
 /// only: tables and their record buffers are not told. A table or key-value argument must be one of this library's,
 /// and a row-set result is null when the server sends none.
-class YSHARED_API I_Link : public I_Storage {
+class YSHARED_API I_Link : public virtual I_Storage {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Link;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <yshared/database.h>
 #include <yshared/enums.h>
 #include <yshared/fwd.h>
 
