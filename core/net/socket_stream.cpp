@@ -96,10 +96,13 @@ void Binary_Socket_Stream::AppendBuffer(unsigned char const* bytes, unsigned int
 }
 
 void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
-    // The stream counts as invalid while it writes, so that it stays so if the write fails or throws.
-    if (std::exchange(mIsInvalid, true) || mSocket.send_n(bytes, size) != size)
-        Fail(kErrorStreamWrite);
-    mIsInvalid = false;
+    try {
+        if (mIsInvalid || mSocket.send_n(bytes, size) != size)
+            Fail(kErrorStreamWrite);
+    } catch (...) {
+        Invalidate();
+        throw;
+    }
     mLastCount = size;
 }
 

@@ -11,7 +11,7 @@ namespace zem {
 
 /// The two ends of a connection as one stream of big-endian values. Writes are gathered until the buffer is full or
 /// `Flush` is called; each read takes exactly its value from the socket. A failed write invalidates the stream, since
-/// nobody knows how much of it the peer got.
+/// nobody knows how much of it the peer got. Over a plain socket, one thread may write while another reads.
 class Binary_Socket_Stream : public Typed_Stream<std::endian::big> {
 public:
     using Typed_Stream::get;
@@ -60,7 +60,7 @@ private:
     std::vector<unsigned char> mBuffer;
     unsigned int mBuffered = 0;
     unsigned int mZombies = 0;
-    bool mIsInvalid = false;
+    std::atomic<bool> mIsInvalid = false;
 
     smart_ptr<I_LogFile> mLog;
     unsigned int mTotalSent = 0;

@@ -20,8 +20,8 @@ protected:
         throw xStreamError(code);
     }
 
-    unsigned int mLastError = 0;
-    unsigned int mLastCount = 0;
+    std::atomic<unsigned int> mLastError = 0;
+    std::atomic<unsigned int> mLastCount = 0;
 };
 
 /// The length of a text that is handed to a stream: -1 means "up to the terminator", and a null text is empty.

@@ -1,0 +1,179 @@
+#include "core/connection.h"
+
+#include "core/kinds.h"
+#include "core/net/socket_stream.h"
+
+namespace zem {
+namespace {
+
+constexpr Command<void(Enum<YServerLocation, ULong>, Text)> kSendFile{kCommandSendFile};
+
+constexpr short kCompressionLevel = 9;
+constexpr unsigned int kCompressionPieceSize = 32768;
+
+bool NamesUTF16(String const& encoding) {
+    return encoding.caseCompare("UTF-16") == 0 || encoding.caseCompare("UTF16") == 0;
+}
+
+} // namespace
+
+std::recursive_mutex gConnectionMutex;
+
+YC_Connection::YC_Connection(String const& host, String const& user, String const& password, char const* encoding,
+                             unsigned short port, unsigned short timeout, char const* options)
+    : mSettings{host, user, password, encoding ? std::optional<std::string>(encoding) : std::nullopt, timeout},
+      mIsSingleByte(!NamesUTF16(encoding)), mCompressor(new ZipCompressor(kCompressionLevel, kCompressionPieceSize)),
+      mPort(port), mOptions(options ? options : "") {}
+
+void YC_Connection::OnLastRelease() noexcept {
+    // A caller that lets go of the connection with its lock held could never unlock it.
+    while (mLock.get_RecursionCount() != 0)
+        mLock.unlock();
+    Close(false);
+}
+
+void YC_Connection::Close(bool sendClose) {
+    smart_ptr<I_Connection> const self(this); // The SQL-access object may hold the last other reference.
+    std::scoped_lock const lock(mLock);
+
+    // Its destructor makes requests, and closes the connection again when they fail, so it is detached first.
+    smart_ptr<ysql::I_SqlConnection> sqlAccess = std::move(mSqlAccess);
+    if (sendClose)
+        sqlAccess = nullptr;
+
+    unsigned long long const id = mID.exchange(0);
+    {
+        std::scoped_lock const closing(gConnectionMutex);
+        if (id != 0 && sendClose)
+            SendCloseCommand(*mOutput, id, get_HighestCommonProtocol(), mIs64bit);
+        CloseRequestStream(sendClose);
+    }
+    sqlAccess = nullptr;
+    if (mRegistry)
+        mRegistry->Erase();
+
+    // Last, because it lets other threads have the lock, and one of them may open the connection again.
+    CloseNotificationConnection(sendClose, id);
+}
+
+void YC_Connection::CloseRequestStream(bool graceful) noexcept {
+    smart_ptr<I_IStream> const input = std::move(mInput);
+    if (auto* const socket = dynamic_cast<SOCK_Stream*>(input.get()))
+        socket->close(graceful);
+    if (input)
+        input->Invalidate();
+}
+
+void SendCloseCommand(I_OStream& output, unsigned long long connectionID, unsigned short version,
+                      bool is64bit) noexcept {
+    try {
+        PacketSnd(output, connectionID, kCommandClose, nullptr, nullptr, version, is64bit).Send();
+    } catch (std::exception const&) {
+        // The server learns of it from the socket.
+    }
+}
+
+bool YC_Connection::get_IsConnected() {
+    std::scoped_lock const lock(mLock);
+    if (mID == 0)
+        return false;
+    try {
+        PacketRcv reply(*mInput, *this);
+        AskInHandshakeVersion(*this, kCommandKeepAlive, reply);
+        return true;
+    } catch (xException const&) {
+        Close(false);
+        return false;
+    }
+}
+
+void YC_Connection::VerifyResponse(I_PacketRcv& reply, unsigned int expectedCode) const {
+    if (reply.get_Command() != expectedCode)
+        ThrowErrorReply(reply);
+}
+
+void YC_Connection::HandleError(ErrorLevel level, I_PacketRcv* reply) {
+    if (level != ErrorLevel::kErrorReply)
+        CloseAndThrow(level);
+    if (reply)
+        ThrowErrorReply(*reply);
+}
+
+void YC_Connection::ThrowErrorReply(I_PacketRcv& reply) const {
+    auto const code = static_cast<unsigned int>(reply.get_LongParam());
+    String const text = code == kErrorCharacterSet ? "Invalid character set." : String(reply.BorrowStringParam());
+
+    std::scoped_lock const lock(mLock);
+    mErrorText = text;
+    throw xConnectionError(code, text);
+}
+
+void YC_Connection::CloseAndThrow(ErrorLevel level) {
+    std::scoped_lock const lock(mLock);
+    std::string text = "Cannot establish YC_Connection with remote server. \n";
+    if (level == ErrorLevel::kNotificationPort)
+        text =
+            "Cannot connect to the notification port " + std::to_string(std::exchange(mNotificationPort, 0)) + ". \n";
+    else if (level == ErrorLevel::kCannotConnect)
+        text += "Make sure the server address and port number are correct.";
+    else
+        text += "Unknown error.";
+
+    mErrorText = text;
+    Close(false);
+    throw xConnectionError(kErrorConnection, text);
+}
+
+void YC_Connection::SendFileToServer(smart_ptr<I_Disk_Location> file, YServerLocation where) {
+    if (!file)
+        throw xOSFileError(kErrorNullFile, "null");
+    if (!file->get_Exists())
+        throw xOSFileError(kErrorFileNotFound, file->get_Path());
+    if (mServerProtocol < kProtocolWithSendFile)
+        throw xFeatureError(kErrorNotSupported, "Too old yServer");
+
+    String const name = mIsSingleByte ? String(file->get_Name().toUTF8()) : file->get_Name();
+    std::scoped_lock const lock(mLock);
+    Exchange call(GetRoute(), kSendFile, where, name);
+    call.Run();
+    call.Upload(file);
+    call.Receive();
+}
+
+smart_ptr<I_IStream> YC_Connection::get_IStream() const {
+    std::scoped_lock const lock(mLock);
+    return mInput;
+}
+
+smart_ptr<I_OStream> YC_Connection::get_OStream() const {
+    std::scoped_lock const lock(mLock);
+    return mOutput;
+}
+
+unsigned short YC_Connection::get_HighestCommonProtocol() const {
+    return std::min<unsigned short>(mServerProtocol, kProtocolNewest);
+}
+
+unsigned int YC_Connection::get_ResponseTimeout() const {
+    std::scoped_lock const lock(mLock);
+    unsigned int seconds = 0;
+    if (auto const* const socket = dynamic_cast<SOCK_Stream const*>(mInput.get()))
+        socket->get_recv_timeout(seconds);
+    return seconds;
+}
+
+String YC_Connection::get_ErrorDescription() const {
+    std::scoped_lock const lock(mLock);
+    return mErrorText;
+}
+
+unsigned int YC_Connection::get_StateVariable(EStateVariable variable) const {
+    return variable == EStateVariable::kFirst ? 1 : 0;
+}
+
+void YC_Connection::put_Options(char const* options) {
+    std::scoped_lock const lock(mLock);
+    mOptions = options ? options : "";
+}
+
+} // namespace zem

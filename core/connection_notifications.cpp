@@ -1,0 +1,109 @@
+#include "core/connection.h"
+
+#include "core/net/socket.h"
+
+namespace zem {
+namespace {
+
+constexpr unsigned long kUsualQueueLength = 20;
+
+smart_ptr<Notification> GetNotification(I_PacketRcv& packet) {
+    auto notification = make_smart<Notification>();
+    notification->From(&packet, true);
+    return notification;
+}
+
+} // namespace
+
+void YC_Connection::UseNotifications() {
+    std::scoped_lock const lock(mLock);
+    if (MayChangeNotifications())
+        mUsesNotifications = true;
+}
+
+void YC_Connection::ForceUseNotificationPort(unsigned short port) {
+    std::scoped_lock const lock(mLock);
+    if (MayChangeNotifications())
+        mNotificationPort = port;
+}
+
+smart_ptr<YC_NotificationCenter> YC_Connection::Center() {
+    std::scoped_lock const lock(mLock);
+    if (!mNotificationCenter)
+        mNotificationCenter = make_smart<YC_NotificationCenter>(*this, GetRoute());
+    return mNotificationCenter;
+}
+
+smart_ptr<NotificationQueue> YC_Connection::GetNotificationQueue() {
+    std::scoped_lock const lock(mLock);
+    if (!mNotificationQueue)
+        mNotificationQueue = make_smart<NotificationQueue>(kUsualQueueLength);
+    return mNotificationQueue;
+}
+
+void YC_Connection::StartNotifications(I_PacketRcv& startUpReply) {
+    if (mNotificationPort == 0 && mServerProtocol >= kProtocolWithNotifications)
+        mNotificationPort = startUpReply.get_UShortParam();
+    if (!mUsesNotifications || mNotificationPort == 0 || mListener.joinable())
+        return;
+
+    OpenNotificationConnection();
+    // The listener holds no reference, or the connection could never be destroyed: `Close` waits for it instead.
+    mListener = std::thread(&YC_Connection::ListenForNotification, this, mNotificationStream);
+}
+
+void YC_Connection::OpenNotificationConnection() {
+    smart_ptr<I_IStream> const stream = Dial(mNotificationPort, 0, false);
+    bool isAccepted = false;
+    if (stream) {
+        PacketSnd(*interface_cast<I_OStream>(stream), mID, kCommandOpenNotificationChannel, nullptr, nullptr,
+                  get_HighestCommonProtocol(), mIs64bit)
+            .Send();
+        PacketRcv reply(*stream, nullptr, nullptr, mIs64bit);
+        reply.Recieve();
+        isAccepted = reply.get_Command() == kReplyAccepted;
+    }
+    if (!isAccepted)
+        CloseAndThrow(ErrorLevel::kNotificationPort);
+    mNotificationStream = stream;
+}
+
+void YC_Connection::ListenForNotification(smart_ptr<I_IStream> const& stream) noexcept {
+    try {
+        std::unique_lock lock(mLock);
+        if (mListener.get_id() != std::this_thread::get_id())
+            return; // `Close` came first.
+        smart_ptr<YC_NotificationCenter> const center = Center();
+        // A compressor of its own, because a request may be using the connection's at any moment.
+        PacketRcv packet(*stream, nullptr, mCompressor->Clone(), mIs64bit);
+        lock.unlock();
+
+        for (packet.Recieve(); packet.get_Command() == kReplyNotification; packet.Recieve())
+            center->HandleNotification(GetNotification(packet));
+    } catch (std::exception const&) {
+        // This is also how it ends when the connection is closed. The request connection is not affected.
+    }
+}
+
+void YC_Connection::CloseNotificationConnection(bool sendClose, unsigned long long connectionID) noexcept {
+    if (smart_ptr<YC_NotificationCenter> const center = std::move(mNotificationCenter))
+        center->Invalidate();
+    if (!mListener.joinable())
+        return;
+
+    mNotificationPort = 0; // The next `Open` takes the server's.
+    std::thread listener = std::move(mListener);
+    smart_ptr<I_IStream> const stream = mNotificationStream;
+    if (sendClose)
+        SendCloseCommand(*interface_cast<I_OStream>(stream), connectionID, get_HighestCommonProtocol(), mIs64bit);
+
+    // The descriptor stays open until the listener has gone, so that it cannot read another file under that number.
+    auto& socket = dynamic_cast<SOCK_Stream&>(*stream);
+    socket.WakeReader();
+    StYClientUnlockGuard unlock(mLock); // The listener may be waiting for the lock.
+    unlock.ReleaseAll();
+    listener.join();
+    socket.close(sendClose);
+}
+
+} // namespace zem

@@ -1,0 +1,113 @@
+#include "core/proxy.h"
+#include "objects/encryptable.h"
+#include "objects/localizable.h"
+#include "tests/support/connected_test.h"
+
+#include <yshared/converter.h>
+
+using namespace zem;
+using namespace peer;
+
+namespace {
+
+constexpr unsigned long long kOwnerID = 0x1122334455;
+
+class Owner final : public Proxy<Faces<I_Localizable, I_Encryptable>, YC_Localizable_Imp, YC_Gen_Encryptable> {
+public:
+    void RecvStructure() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+class SharedFaces : public ConnectedTest {
+protected:
+    SharedFaces() : ConnectedTest({.wideIDs = true}) {}
+
+    smart_ptr<Owner> owner = MakeProxy<Owner>(kOwnerID, connection);
+    smart_ptr<Owner> other = MakeProxy<Owner>(7, connection);
+};
+
+TEST_F(SharedFaces, LocalizableOperations) {
+    I_Localizable& it = *owner;
+    constexpr UColAttribute kAttribute{3};
+    Check(
+        kOwnerID,
+        {
+            {0xC4781FBC, {}, ID(0), [&] { EXPECT_FALSE(it.get_Parent()); }},
+            {0x1D44DC8F, ID(7) + Flag(true), {}, [&] { it.put_Parent(other, true); }},
+            {0x69F3E0B1, {}, Str("de_CH"), [&] { EXPECT_STREQ(it.get_LocaleName(), "de_CH"); }},
+            {0x69F3E0B1, {}, Str(""), [&] { EXPECT_STREQ(it.get_LocaleName(), ""); }},
+            {0x3D907E36, Str("fr"), {}, [&] { it.put_LocaleName("fr"); }},
+            {0xBB230CE4, Str16(u"fr"), {}, [&] { it.put_LocaleName(String(u"fr")); }},
+            {0xCDC39AC9, I16(3), I16(-2),
+             [&] { EXPECT_EQ(it.get_CollationAttribute(kAttribute), UColAttributeValue{-2}); }},
+            {0x240A7928, I16(3) + I16(17), {}, [&] { it.put_CollationAttribute(kAttribute, UColAttributeValue{17}); }},
+            {0x7A7433AB, {}, Str16(u"UTF-8"), [&] { EXPECT_EQ(it.get_IOEncoding(), "UTF-8"); }},
+            {0x401EC7BC, Str("a"), {}, [&] { it.put_IOEncoding("a"); }},
+            {0x135F7383, Str("b"), {}, [&] { it.put_IOEncoding(String("b")); }},
+            {0x63E71E3D, {}, Str("UTF-16"), [&] { EXPECT_EQ(it.get_StorageEncoding(), "UTF-16"); }},
+            {0x2EEAC12F, Str("c"), {}, [&] { it.put_StorageEncoding("c"); }},
+            {0x33751D0F, Str("d"), {}, [&] { it.put_StorageEncoding(String("d")); }},
+            {0xBC937711, I16(3), {}, [&] { it.UseParentCollationAttribute(kAttribute); }},
+            {0x06AAF381, {}, Flag(true), [&] { EXPECT_TRUE(it.get_HasOwnSettings()); }},
+            {0x57BAD3F8, {}, Flag(true), [&] { EXPECT_TRUE(it.get_HasOwnLocale()); }},
+            {0xFEF488A2, {}, Flag(true), [&] { EXPECT_TRUE(it.get_HasOwnCollationAttributes()); }},
+            {0x6AA07BB6, I16(3), Flag(true), [&] { EXPECT_TRUE(it.get_HasOwnCollationAttribute(kAttribute)); }},
+            {0xA123CEF1, {}, Flag(true), [&] { EXPECT_TRUE(it.get_HasOwnStorageConverter()); }},
+            {0x0E0E0934, {}, Flag(true), [&] { EXPECT_TRUE(it.get_HasOwnIOConverter()); }},
+            {0x954DF78B, {}, Flag(false), [&] { EXPECT_FALSE(it.get_NeedSwap()); }},
+        });
+}
+
+TEST_F(SharedFaces, EncryptableOperations) {
+    I_Encryptable& it = *owner;
+    auto const one = make_smart<EncryptionKey>("one");
+    auto const two = make_smart<EncryptionKey>("second");
+    Params const first = One(U32(3) + Raw("one"));
+    Params const second = One(U32(6) + Raw("second"));
+    Check(kOwnerID, {
+                        {0xE5A2117D, {}, Flag(true), [&] { EXPECT_TRUE(it.get_IsEncrypted()); }},
+                        {0x2D3B5103, {}, Flag(true), [&] { EXPECT_TRUE(it.get_IsStructureEncrypted()); }},
+                        {0xA50E56AA, U32(0), {}, [&] { it.UseEncryptionKey(nullptr); }},
+                        {0xDC920638, {}, Flag(true), [&] { EXPECT_TRUE(it.RequiresEncryptionKey()); }},
+                        {0xABCEEB53, {}, Flag(true), [&] { EXPECT_TRUE(it.CanBeEncrypted()); }},
+                        {0xD89FE4DA, first, {}, [&] { it.Encrypt(one); }},
+                        {0x60D95C2C, first, {}, [&] { it.Decrypt(one); }},
+                        {0x6BBD54CC, first + second, {}, [&] { it.ChangeEncryptionKey(one, two); }},
+                        {0xFA6B2990, first, {}, [&] { it.VerifyEncryptionKey(one); }},
+                        {0xC002FC50, first, {}, [&] { it.UseStructureEncryptionKey(one); }},
+                        {0x7722B028, first, {}, [&] { it.EncryptStructure(one); }},
+                        {0xB24E4C88, first, {}, [&] { it.DecryptStructure(one); }},
+                        {0x2F863894, second + first, {}, [&] { it.ChangeStructureEncryptionKey(two, one); }},
+                        {0x17FAEEFE, first, {}, [&] { it.VerifyStructureEncryptionKey(one); }},
+                        {0x9A52EFC1, ID(7), U32(2), [&] { EXPECT_EQ(it.RegisterChildObject(other.get()), 2U); }},
+                        {0xE9B146E6, ID(7), U32(1), [&] { EXPECT_EQ(it.UnRegisterChildObject(other.get()), 1U); }},
+                    });
+}
+
+TEST_F(SharedFaces, OnlyALiveProxyCanBeTheParent) {
+    server.Expect(kOwnerID, 0xC4781FBC).Reply(ID(7));
+    EXPECT_EQ(owner->get_Parent(), other);
+    EXPECT_EQ(other->refreshes, 1);
+
+    server.Expect(kOwnerID, 0xC4781FBC).Reply(ID(8));
+    EXPECT_FALSE(owner->get_Parent());
+}
+
+TEST_F(SharedFaces, NullAndForeignObjectsAreRefusedBeforeAnythingIsSent) {
+    EXPECT_EQ(ErrorOf([&] { owner->RegisterChildObject(nullptr); }), kErrorBadArgument);
+    EXPECT_EQ(ErrorOf([&] { owner->put_Parent(GetLocalizableSys_client(), true); }), kErrorBadArgument);
+    EXPECT_TRUE(connection->get_IsConnected());
+}
+
+TEST(ProcessLocalizable, IsOneObjectThatOnlyAnswersLocally) {
+    smart_ptr<I_Localizable> fromThread;
+    std::thread thread([&] { fromThread = GetLocalizableSys_client(); });
+    smart_ptr<I_Localizable> const localizable = GetLocalizableSys_client();
+    thread.join();
+
+    EXPECT_EQ(localizable, fromThread);
+    EXPECT_EQ(localizable->get_IOConverter()->getMaxCharSize(), 3);
+    EXPECT_EQ(ErrorOf([&] { localizable->get_IOEncoding(); }), kErrorNullConnection);
+}
+
+} // namespace
