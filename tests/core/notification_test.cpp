@@ -1,0 +1,151 @@
+#include "core/unlock_guard.h"
+#include "tests/support/connected_test.h"
+
+#include <future>
+
+using namespace zem;
+using namespace peer;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint64_t kCenterID = 0xCE;
+
+class Notifications : public ConnectedTest {
+protected:
+    Notifications() { Reopen(); }
+
+    /// Opens the connection again, with the channel's port announced in the start-up reply.
+    void Reopen() {
+        connection->Close();
+        connection->UseNotifications();
+        server.ExpectAny(1).Reply(U16(channel.Port()));
+        channel.Expect(server.ConnectionID(), 19).InVersion(886).Reply();
+        server.Expect(server.ConnectionID(), 18).Created(kCenterID);
+        connection->Open();
+        server.AwaitScript();
+    }
+
+    static std::string Posted(std::string const& message) {
+        return Encode(84, One(Str("news") + Str(message) + I16(-2)), 886, false);
+    }
+
+    ScriptedPeer channel{{.greeting = ""}};
+    smart_ptr<NotificationQueue> queue = connection->GetNotificationQueue();
+};
+
+TEST_F(Notifications, CenterOperations) {
+    smart_ptr<I_NotificationCenter> const center = connection->GetNotificationCenter();
+    Params const two = ListOf({Str("a"), Str16(u"b")});
+    Check(kCenterID, {
+                         {0x422334D1, {}, two, [&] { EXPECT_EQ(center->GetChannels()->get_ItemAt(2), "b"); }},
+                         {0x79148C1A, {}, two, [&] { EXPECT_EQ(center->GetSystemChannels()->get_Count(), 2U); }},
+                         {0x7F328548, {}, U32(0), [&] { EXPECT_EQ(center->GetSubscribedChannels()->get_Count(), 0U); }},
+                         {0x980C3353, Str("a"), {}, [&] { center->Subscribe("a"); }},
+                         {0xB315A491, Str("a"), {}, [&] { center->UnSubscribe("a"); }},
+                         {0x25BAAC4E, {}, {}, [&] { center->UnSubscribeAll(); }},
+                         {0xA6842312,
+                          Str("a") + Str("hi") + I16(2),
+                          {},
+                          [&] { center->Notify("a", "hi", ENotificationPriority{2}); }},
+                     });
+}
+
+TEST_F(Notifications, ArriveInOrderWhileOtherThreadsCompress) {
+    constexpr int kCount = 300;
+    std::string const padding(3000, 'x');
+    for (int i = 0; i < kCount; ++i)
+        server.ExpectAny(0x980C3353).SendBytes(Frame(Encode(kAccepted, {}, 886, false)));
+    auto requests = std::async(std::launch::async, [&] {
+        for (int i = 0; i < kCount; ++i)
+            connection->GetNotificationCenter()->Subscribe(padding);
+    });
+    for (int i = 0; i < kCount; ++i)
+        channel.SendBytes(i % 2 ? Frame(Posted(std::to_string(i))) : Posted(std::to_string(i)));
+
+    for (int i = 0; i < kCount; ++i) {
+        smart_ptr<Notification> const notification = queue->WaitForNotification(10s);
+        ASSERT_TRUE(notification);
+        EXPECT_EQ(notification->get_Message(), std::to_string(i));
+        EXPECT_EQ(notification->get_Channel(), "news");
+        EXPECT_EQ(notification->get_Priority(), ENotificationPriority{-2});
+    }
+    requests.get();
+    EXPECT_FALSE(queue->WaitForNotification(1ms));
+}
+
+TEST_F(Notifications, ABadPacketEndsOnlyTheListener) {
+    for (std::string const& bad :
+         {Encode(79, {}, 886, false), Encode(84, Str("cut"), 886, false), std::string("garbage")}) {
+        channel.SendBytes(Posted("before") + bad + Posted("after"));
+        smart_ptr<Notification> const notification = queue->WaitForNotification(10s);
+        ASSERT_TRUE(notification);
+        EXPECT_EQ(notification->get_Message(), "before");
+        EXPECT_FALSE(queue->WaitForNotification(50ms));
+        EXPECT_TRUE(connection->get_IsConnected());
+        Reopen();
+    }
+}
+
+TEST_F(Notifications, CloseTellsBothEndsAndRetiresTheCenter) {
+    smart_ptr<I_NotificationCenter> const old = connection->GetNotificationCenter();
+    server.Expect(server.ConnectionID(), 2);
+    channel.Expect(server.ConnectionID(), 2).InVersion(886);
+    Reopen();
+
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { old->UnSubscribeAll(); }), 0x8250BU);
+    server.Expect(kCenterID, 0x25BAAC4E).Reply();
+    connection->GetNotificationCenter()->UnSubscribeAll();
+    channel.SendBytes(Posted("again"));
+    EXPECT_TRUE(queue->WaitForNotification(10s));
+}
+
+TEST_F(Notifications, CloseReturnsWhileTheListenerWaitsForTheLock) {
+    std::scoped_lock const first(GetLock(*connection));
+    std::scoped_lock const second(GetLock(*connection));
+    channel.SendBytes(Posted("stuck"));
+    EXPECT_FALSE(queue->WaitForNotification(50ms));
+    connection->Close();
+    EXPECT_EQ(GetLock(*connection).get_RecursionCount(), 2U);
+}
+
+TEST_F(Notifications, TheLastReleaseReturnsWhateverTheListenerIsDoing) {
+    for (bool const isBusy : {false, true})
+        for (bool const isLocked : {false, true}) {
+            smart_ptr<I_NotificationCenter> const center = connection->GetNotificationCenter();
+            for (int i = 0; isBusy && i < 500; ++i)
+                channel.SendBytes(Posted("flood"));
+            if (isLocked)
+                connection->get_Lock()->lock();
+            EXPECT_EQ(connection.detach()->Release(), 0U);
+            EXPECT_EQ(ErrorOf([&] { center->Subscribe("a"); }), 0x8250BU);
+
+            connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
+            Reopen();
+        }
+}
+
+TEST(NotificationPort, OneThatFailsIsNamedAndClosesTheConnection) {
+    ScriptedPeer server({.notificationPort = 1});
+    ScriptedPeer refusing({.greeting = ""});
+    refusing.ExpectAny(19).Fail(1, "no");
+    for (unsigned short const port : {Listener().Port(), refusing.Port()}) {
+        auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
+        connection->UseNotifications();
+        connection->ForceUseNotificationPort(port);
+        EXPECT_EQ(ErrorOf<xConnectionError>([&] { connection->Open(); }), 0x82000U);
+        EXPECT_EQ(connection->get_ErrorDescription(),
+                  "Cannot connect to the notification port " + std::to_string(port) + ". \n");
+        EXPECT_EQ(connection->get_ID(), 0U);
+    }
+}
+
+TEST(NotificationPort, TheSwitchIsIgnoredOnAnOpenConnection) {
+    ScriptedPeer server({.notificationPort = Listener().Port()});
+    auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
+    connection->Open();
+    connection->UseNotifications();
+    EXPECT_EQ(ErrorOf([&] { connection->Open(); }), 0U) << "it would fail on the dead port";
+}
+
+} // namespace
