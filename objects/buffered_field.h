@@ -19,7 +19,8 @@ public:
     /// An owner calls this when it dies or drops the field. It does nothing when another table has taken over.
     virtual void DetachFrom(I_Table const* owner) noexcept = 0;
 
-    /// Whether a description with this type code may reuse the field. Both codes of an enumerated type may.
+    /// Whether a description with this type code may reuse the field. `get_Type` does not tell: it answers
+    /// one code for both enumerated types.
     virtual bool IsOfType(unsigned int type) const = 0;
 
     /// False when the field holds a value as it was read, which an upload sends again.
@@ -50,7 +51,7 @@ public:
     /// Reads one value of a record into the current value and the current cell, then moves on when asked to.
     virtual void GetData(I_PacketRcv& reply, bool advance) = 0;
 
-    /// Writes the current value as one parameter.
+    /// Writes the current value.
     virtual void PutData(I_PacketSnd& request) = 0;
 
     virtual void MoveFirst() = 0;

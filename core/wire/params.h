@@ -31,13 +31,15 @@ void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, smart_ptr<I_F
 /// A value whose type both sides know: a cell of a record.
 void PutValueParam_Simple(I_PacketSnd& packet, smart_ptr<I_Value const> const& value);
 
-inline void GetValueParam_Simple(I_PacketRcv& packet, I_Value& value) {
+/// Answers whether the value was present.
+inline bool GetValueParam_Simple(I_PacketRcv& packet, I_Value& value) {
     if (!packet.get_BoolParam())
-        return;
+        return false;
     if (packet.get_BoolParam())
         value.put_IsNull(true);
     else
         value.From(&packet, true); // Like every setter, this makes the value not null.
+    return true;
 }
 
 /// A null array travels as an empty one. A row without values is read as a null entry.

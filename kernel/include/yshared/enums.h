@@ -43,7 +43,7 @@ enum EValueType : unsigned int {
 /// Why a field's value is taken. Either way the field becomes dirty.
 enum class EValueAccess : short {
     kNewRecord = 1,
-    kChange = 2, ///< The value as it was is remembered first.
+    kChange = 2,
 };
 
 enum class EVerboseLevel : short { kDefault = 0 };

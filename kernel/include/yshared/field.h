@@ -97,7 +97,7 @@ public:
     virtual void put_IsNull(bool isNull, EValueAccess access = EValueAccess::kChange) = 0;
 
     /// The field's own value object, which follows the current record; `Clone` it to keep what it holds. The field
-    /// takes a new object when its nullability, maximum length or array layout changes.
+    /// takes a new object when its nullability, maximum length or date format changes.
     virtual smart_ptr<I_Value const> get_Value() const = 0;
 
     /// The same object, to be changed. The field becomes dirty.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "fields/binary_record.h"
+#include "fields/column.h"
+
+namespace zem {
+
+/// FixedBinary and VarBinary, and the base of every other kind whose value is a run of bytes.
+class YC_Binary_BufferedPolicy : public YC_BufferedPolicy<BinaryRecord> {
+public:
+    using YC_BufferedPolicy::YC_BufferedPolicy;
+
+    void LoadValue() override;
+    void StoreValue() override;
+
+protected:
+    void RenewValue() override;
+
+    I_ValueBinary& BinaryValue() const { return *mBinaryValue; }
+
+private:
+    I_ValueBinary* mBinaryValue = FaceOfValue<I_ValueBinary>();
+};
+
+} // namespace zem

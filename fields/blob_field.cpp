@@ -1,0 +1,60 @@
+#include "fields/blob_field.h"
+
+#include "fields/field_kinds.h"
+
+namespace zem {
+
+// A BLOB travels without the presence flag of other values, and each of its items counts as a parameter.
+void YC_Blob_BufferedPolicy::GetData(I_PacketRcv& reply, bool advance) {
+    if (reply.get_BoolParam())
+        EmptyRecord();
+    else
+        CurrentValue().From(&reply, true);
+    StoreValue();
+    put_IsDirty(false);
+    if (advance)
+        MoveNext();
+}
+
+void YC_Blob_BufferedPolicy::PutData(I_PacketSnd& request) {
+    bool const isNull = CurrentValue().get_IsNull();
+    request.put_BoolParam(isNull);
+    if (!isNull)
+        CurrentValue().To(&request, true);
+}
+
+void YC_Blob_BufferedPolicy::LoadValue() {
+    if (IsRecordNull())
+        CurrentValue().Init(); // A value keeps its content when it is made null.
+    YC_Binary_BufferedPolicy::LoadValue();
+}
+
+void YC_Blob_BufferedPolicy::SetBlank(EValueAccess access) {
+    if (!get_IsLocalOnly())
+        EmptyRecord();
+    YC_Binary_BufferedPolicy::SetBlank(access);
+}
+
+void YC_Blob_BufferedPolicy::WriteData(char const* bytes, unsigned int size) {
+    BinaryRecord* const cell = CurrentCell();
+    if (!cell)
+        return;
+    if (bytes && size != 0) {
+        BinaryValue().put_Data(bytes, size); // First, because the bytes may be the value's own.
+        cell->Assign(CurrentValue().begin(), size);
+    } else {
+        EmptyRecord();
+    }
+    put_IsDirty(true);
+}
+
+void YC_Blob_BufferedPolicy::EmptyRecord() {
+    CurrentValue().Init();
+    CurrentValue().put_IsNull(true);
+    if (BinaryRecord* const cell = CurrentCell())
+        *cell = {};
+}
+
+FieldPtr MakeBlobField(NewField const& field) { return MakeField<YC_Blob_BufferedPolicy, I_FldBlob>(field); }
+
+} // namespace zem

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "fields/remote_field.h"
+#include "fields/value_recipe.h"
+#include "objects/encryptable.h"
+
+#include <yshared/bit_set.h>
+
+#include <atomic>
+
+namespace zem {
+
+/// All of a field that does not depend on its cells: the description, the current value with its states, the position
+/// and the null bits.
+class YC_Field_imp : public YC_Gen_Field, public YC_Gen_Encryptable {
+public:
+    explicit YC_Field_imp(unsigned int type) : mRecipe{type}, mValue(mRecipe.Make()) {}
+
+    void Init(I_Table* owner, bool isLocalOnly, String const& typeName) override;
+    void AttachTo(I_Table* owner) override { mOwner = owner; }
+    void DetachFrom(I_Table const* owner) noexcept override;
+    smart_ptr<I_Table> get_Table() const override;
+
+    bool IsOfType(unsigned int type) const override { return type == mRecipe.type; }
+    unsigned int get_Type() const override { return mValue->get_Type(); }
+    String get_TypeString(char const* encoding) const override { return mValue->get_TypeString(encoding); }
+    unsigned int get_MaxLength() const override { return mValue->get_Allocated(); }
+    String const& get_Name() const override { return mName; }
+    unsigned short get_ID() const override { return mID; }
+    unsigned long long get_Size() const override { return mSize; }
+    bool get_Nullable() const override { return mIsNullable; }
+    bool get_Indexed() const override { return mIsIndexed; }
+    bool get_Unique() const override { return mIsUnique; }
+    bool get_IsMethod() const override { return mIsMethod; }
+    smart_ptr<I_Value> get_DefaultValue() const override { return mDefaultValue; }
+    String const& get_DefaultExpression() const override { return mDefaultExpression; }
+    unsigned short get_OriginalFieldID() const override { return mOriginalFieldID; }
+    int get_OriginalTableID() const override { return mOriginalTableID; }
+
+    void put_Name(String const& name) override;
+    void put_Nullable(bool isNullable) override;
+    void put_Indexed(bool isIndexed) override;
+    void put_Unique(bool isUnique) override;
+    bool put_MaxLength(unsigned int length) override;
+    void put_DefaultValue(smart_ptr<I_Value const> value) override;
+
+    void PutName(String const& name) override { mName = name; }
+    void PutIsNullable(bool isNullable) override;
+    void PutMaxLength(unsigned int length) override;
+    void PutIsMethod(bool isMethod) override { mIsMethod = isMethod; }
+    void PutIsIndexed(bool isIndexed) override { mIsIndexed = isIndexed; }
+    void PutIsUnique(bool isUnique) override { mIsUnique = isUnique; }
+    void PutID(unsigned short id) override { mID = id; }
+    void PutSize(unsigned long long size) override { mSize = size; }
+    void PutIsIndexByWords(bool) override {}
+    void PutDefaultValue(smart_ptr<I_Value> value) override { mDefaultValue = std::move(value); }
+    void PutDefaultExpr(String const& expression) override { mDefaultExpression = expression; }
+    void PutOriginalFieldID(unsigned short id) override { mOriginalFieldID = id; }
+    void PutOriginalTableID(int id) override { mOriginalTableID = id; }
+    void PutArrayItemsInfo(unsigned int, unsigned int) override { RenewValue(); }
+
+    smart_ptr<I_Value const> get_Value() const override { return mValue; }
+    smart_ptr<I_Value> get_Value(EValueAccess access) override;
+    void put_Value(smart_ptr<I_Value const> value) override;
+    bool get_IsNull() const override { return IsRecordNull(); }
+    void put_IsNull(bool isNull, EValueAccess access) override;
+    bool get_IsDirty() const override { return mIsDirty; }
+    void put_IsDirty(bool isDirty) override { mIsDirty = isDirty; }
+    bool get_IsBlanked() const override { return mIsMethod || mIsDirty || mIsBlanked; }
+    void put_IsBlanked(bool isBlanked) override { mIsBlanked = isBlanked; }
+    void SetBlank(EValueAccess access) override;
+
+    void GetData(I_PacketRcv& reply, bool advance) override;
+    void PutData(I_PacketSnd& request) override;
+
+    unsigned int get_RecID() const final { return mPosition; }
+    void MoveFirst() final { mPosition = 0; }
+    void MoveLast() final { mPosition = mCount - 1; }
+    void MoveNext() final { ++mPosition; }
+    void MovePrev() final { --mPosition; }
+    void MoveTo(unsigned int position) final { mPosition = position; }
+
+protected:
+    /// Brings the value object in line with the description, after `Init` and after each structure setter that bears
+    /// on it. The application may hold the object, so it is replaced only when it must be, and keeps its content.
+    virtual void RenewValue();
+
+    I_Value& CurrentValue() const { return *mValue; }
+
+    /// A face that every value of the kind has. The pointer is good until the next `RenewValue`.
+    template <class Face>
+    Face* FaceOfValue() const {
+        return interface_cast<Face>(mValue).get();
+    }
+
+    /// Both clear the null bits. After a change of the flag, call `RenewValue`.
+    void SetNullable(bool isNullable);
+    void SetRecordCount(unsigned int count);
+
+    bool IsInColumn() const { return mPosition < mCount; }
+    bool IsRecordNull() const { return mNullBits && mNullBits->Test(mPosition + 1); }
+
+    /// Notes the current record's null state, which also ends the field's being blanked.
+    void put_IsNull_internal(bool isNull) {
+        if (mNullBits && IsInColumn())
+            mNullBits->Set(mPosition + 1, isNull);
+        mIsBlanked = false;
+    }
+
+private:
+    ValueRecipe mRecipe;
+    smart_ptr<I_Value> mValue; // Never null.
+    smart_ptr<BitSet> mNullBits;
+    unsigned int mPosition = 0;
+    unsigned int mCount = 0;
+    bool mIsDirty = false;
+    bool mIsBlanked = false;
+
+    // Atomic, because a new table may take the field over while the old one dies on another thread.
+    std::atomic<I_Table*> mOwner = nullptr;
+
+    String mName;
+    String mTypeName;
+    String mDefaultExpression;
+    smart_ptr<I_Value> mDefaultValue;
+    unsigned long long mSize = 0;
+    unsigned int mMaxLength = 0;
+    int mOriginalTableID = 0;
+    unsigned short mOriginalFieldID = 0;
+    unsigned short mID = 0;
+    bool mIsNullable = false;
+    bool mIsMethod = false;
+    bool mIsIndexed = false;
+    bool mIsUnique = false;
+};
+
+} // namespace zem

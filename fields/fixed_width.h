@@ -1,0 +1,53 @@
+#pragma once
+
+#include "fields/column.h"
+
+namespace zem {
+
+/// A column of numbers, with the pair of value accessors that moves them.
+template <class Cell, void (I_Value::*kPut)(Cell), Cell (I_Value::*kGet)() const>
+class FixedWidthPolicy : public YC_BufferedPolicy<Cell> {
+public:
+    using YC_BufferedPolicy<Cell>::YC_BufferedPolicy;
+
+    void LoadValue() override {
+        if (Cell const* const cell = this->BeginLoad())
+            (this->CurrentValue().*kPut)(*cell);
+    }
+
+    void StoreValue() override {
+        if (Cell* const cell = this->BeginStore())
+            *cell = (this->CurrentValue().*kGet)();
+    }
+};
+
+// clang-format off
+using YC_Bool_BufferedPolicy   = FixedWidthPolicy<bool,               &I_Value::put_Boolean, &I_Value::get_Boolean>;
+using YC_Byte_BufferedPolicy   = FixedWidthPolicy<unsigned char,      &I_Value::put_Byte,    &I_Value::get_Byte>;
+using YC_Short_BufferedPolicy  = FixedWidthPolicy<short,              &I_Value::put_Short,   &I_Value::get_Short>;
+using YC_UShort_BufferedPolicy = FixedWidthPolicy<unsigned short,     &I_Value::put_UShort,  &I_Value::get_UShort>;
+using YC_Long_BufferedPolicy   = FixedWidthPolicy<int,                &I_Value::put_Long,    &I_Value::get_Long>;
+using YC_ULong_BufferedPolicy  = FixedWidthPolicy<unsigned int,       &I_Value::put_ULong,   &I_Value::get_ULong>;
+using YC_LLong_BufferedPolicy  = FixedWidthPolicy<long long,          &I_Value::put_LLong,   &I_Value::get_LLong>;
+using YC_ULLong_BufferedPolicy = FixedWidthPolicy<unsigned long long, &I_Value::put_ULLong,  &I_Value::get_ULLong>;
+using YC_Float_BufferedPolicy  = FixedWidthPolicy<float,              &I_Value::put_Float,   &I_Value::get_Float>;
+using YC_Double_BufferedPolicy = FixedWidthPolicy<double,             &I_Value::put_Double,  &I_Value::get_Double>;
+// clang-format on
+
+/// RecID and OID, which the server gives to a record: they are never sent, never blanked and never null.
+template <class Policy>
+class RecordKeyPolicy : public Policy {
+public:
+    using Policy::Policy;
+
+    void put_IsDirty(bool) final {}
+    void SetBlank(EValueAccess) final {}
+
+    void StoreValue() final {
+        if (this->CurrentValue().get_IsNull())
+            this->CurrentValue().Init(); // Or the record would pass for the one before it.
+        Policy::StoreValue();
+    }
+};
+
+} // namespace zem

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "fields/binary_record.h"
+#include "fields/column.h"
+#include "objects/localizable.h"
+
+#include <yshared/field_faces.h>
+
+namespace zem {
+
+/// A text in the form that its value held it in. It has a length and no terminator, so it may contain zeros.
+struct StringValue : BinaryRecord {
+    bool isSingleByte = false;
+};
+
+/// String and VarChar, and the base of Text.
+class YC_String_BufferedPolicy : public YC_BufferedPolicy<StringValue>, public I_FldString, public YC_Localizable_Imp {
+public:
+    using YC_BufferedPolicy::YC_BufferedPolicy;
+
+    unsigned int get_MaxLength() const override { return CurrentValue().get_MaxChars(); }
+    void PutIsIndexByWords(bool isByWords) override { mIsIndexByWords = isByWords; }
+    void LoadValue() override;
+    void StoreValue() override;
+
+    bool get_IndexByWords() const override { return mIsIndexByWords; }
+    void put_IndexByWords(bool isByWords) override;
+    bool get_IsSingleByte() const override;
+    smart_ptr<I_RowSet> FindStartsWith(smart_ptr<I_Value const> text, Selection rows, ESearch how) const override;
+    smart_ptr<I_RowSet> FindEndsWith(smart_ptr<I_Value const> text, Selection rows, ESearch how) const override;
+    smart_ptr<I_RowSet> FindContains(smart_ptr<I_Value const> text, Selection rows, ESearch how) const override;
+    String SplitToWords(String const& text) override;
+
+    char const* get_LocaleName() const override;
+    String const& get_StorageEncoding() const override { return mFixedEncoding; }
+
+protected:
+    void RenewValue() override;
+
+    bool HoldsSingleBytes() const { return mMarker->get_IsSingleByte(); }
+
+private:
+    I_ValueSingleByte const* mMarker = FaceOfValue<I_ValueSingleByte>();
+    String const mFixedEncoding = "UTF-16"; // Not static: threads cannot share a `String` that they ask to convert.
+    bool mIsIndexByWords = false;
+};
+
+} // namespace zem
