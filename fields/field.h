@@ -85,6 +85,7 @@ protected:
     /// on it. The application may hold the object, so it is replaced only when it must be, and keeps its content.
     virtual void RenewValue();
 
+    bool HasOwner() const { return mOwner != nullptr; }
     I_Value& CurrentValue() const { return *mValue; }
 
     /// A face that every value of the kind has. The pointer is good until the next `RenewValue`.

@@ -1,7 +1,7 @@
 #include "fields/remote_field.h"
 
+#include "core/diagnosis.h"
 #include "core/factories.h"
-#include "core/wire/file_transfer.h"
 
 #include <yshared/index_style.h>
 #include <yshared/table.h>
@@ -51,7 +51,7 @@ constexpr Command<Rows(Rows, Search)>                      kFindNotNulls        
 constexpr Command<Rows(Rows)>                              kInvertSelection       {0x7A60776F};
 constexpr Command<Rows(Rows, Search)>                      kFindDistinct          {0xF599A22F};
 constexpr Command<void()>                                  kDefragment            {0x05D5E897};
-constexpr Command<Bool(Enum<EVerboseLevel>, Bool)>         kDiagnose              {0x4DE7C27C};
+constexpr Command<Bool(Level, Bool)>                       kDiagnose              {0x4DE7C27C};
 constexpr Command<void()>                                  kCompact               {0x615234C5};
 constexpr Command<void()>                                  kReindex               {0xD75634F9};
 constexpr Command<void()>                                  kRepair                {0x2D0C5B76};
@@ -168,13 +168,7 @@ void YC_Gen_Field::Repair() { CallUnlessLocal(kRepair); }
 void YC_Gen_Field::OnDatabaseDestroy() { CallUnlessLocal(kOnDatabaseDestroy); }
 
 bool YC_Gen_Field::Diagnose(smart_ptr<I_Location> report, EVerboseLevel level) const {
-    auto call = BeginCall(kDiagnose, level, report != nullptr);
-    call.Run();
-    call.ReleaseLock();
-    bool const isSound = call.Get<Bool>();
-    if (report)
-        GetFile(call.Reply(), report);
-    return isSound;
+    return RunDiagnosis(BeginCall(kDiagnose, level, report != nullptr), report);
 }
 
 } // namespace zem

@@ -52,7 +52,7 @@ smart_ptr<I_ForeignPlugin> YC_Link_imp::get_ForeignPlugin() {
 }
 
 void KeepInDatabaseOf(smart_ptr<I_Table> const& member, smart_ptr<I_Table> const& table) {
-    if (!member || !table)
+    if (!member)
         return;
     smart_ptr<I_Database> const database = member->get_Database();
     if (auto const* const proxy = dynamic_cast<YC_Database_imp const*>(database.get()))

@@ -11,8 +11,8 @@ public:
     smart_ptr<I_ForeignPlugin> get_ForeignPlugin() override;
 };
 
-/// Puts a table that no one else may hold into the cache of the database of `member`, which is that table or
-/// another of the same database. Does nothing when any of them is missing.
+/// Keeps a table alive in the database that `member`, the same table or another, belongs to. Does nothing when there
+/// is no such database.
 void KeepInDatabaseOf(smart_ptr<I_Table> const& member, smart_ptr<I_Table> const& table);
 
 /// An object pointer that was named as a link, so that no table has described it yet.
