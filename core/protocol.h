@@ -54,6 +54,9 @@ enum EProtocol : unsigned short {
 
     kProtocolWithChunkedFiles = 850,
     kProtocolWithDTFormat = 850,
+    kProtocolWithQueryText = 864,
+    kProtocolWithResultLists = 865,
+    kProtocolWithLastRecID = 866,
     kProtocolWithProbeTime = 867,
     kProtocolWithTypeNames = 867,
     kProtocolWithResultMask = 867,

@@ -85,6 +85,16 @@ public:
     /// Lists a table that was reached by another road, which keeps it alive. Null is ignored.
     void RegisterTable(smart_ptr<I_Table> const& table) const;
 
+    /// The whole format, for the replies to queries, which bring it or are given it. Nothing is sent.
+    DTFormat CopyDTFormat() const {
+        std::scoped_lock const lock(ConnectionLock());
+        return mFormat;
+    }
+    void put_DTFormat(DTFormat const& format) {
+        std::scoped_lock const lock(ConnectionLock());
+        mFormat = format;
+    }
+
 private:
     void ConnectToServer();
     void SortFieldsOfTables() const;
