@@ -16,6 +16,11 @@ void YC_Blob_BufferedPolicy::GetData(I_PacketRcv& reply, bool advance) {
         MoveNext();
 }
 
+void YC_Blob_BufferedPolicy::SkipData(I_PacketRcv& reply) const {
+    if (!reply.get_BoolParam())
+        reply.BorrowBinaryParam(reply.get_ULongParam());
+}
+
 void YC_Blob_BufferedPolicy::PutData(I_PacketSnd& request) {
     bool const isNull = CurrentValue().get_IsNull();
     request.put_BoolParam(isNull);

@@ -12,6 +12,7 @@ public:
     using YC_Binary_BufferedPolicy::YC_Binary_BufferedPolicy;
 
     void GetData(I_PacketRcv& reply, bool advance) override;
+    void SkipData(I_PacketRcv& reply) const override;
     void PutData(I_PacketSnd& request) override;
     void LoadValue() override;
     void SetBlank(EValueAccess access) override;

@@ -157,6 +157,8 @@ void YC_Field_imp::GetData(I_PacketRcv& reply, bool advance) {
         MoveNext();
 }
 
+void YC_Field_imp::SkipData(I_PacketRcv& reply) const { GetValueParam_Simple(reply, *mValue->Clone(false)); }
+
 void YC_Field_imp::PutData(I_PacketSnd& request) { PutValueParam_Simple(request, mValue); }
 
 } // namespace zem

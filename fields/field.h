@@ -71,6 +71,7 @@ public:
     void SetBlank(EValueAccess access) override;
 
     void GetData(I_PacketRcv& reply, bool advance) override;
+    void SkipData(I_PacketRcv& reply) const override;
     void PutData(I_PacketSnd& request) override;
 
     unsigned int get_RecID() const final { return mPosition; }

@@ -51,6 +51,9 @@ public:
     /// Reads one value of a record into the current value and the current cell, then moves on when asked to.
     virtual void GetData(I_PacketRcv& reply, bool advance) = 0;
 
+    /// Reads past one value of a record, and changes nothing.
+    virtual void SkipData(I_PacketRcv& reply) const = 0;
+
     /// Writes the current value.
     virtual void PutData(I_PacketSnd& request) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "core/wire/packet.h"
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>

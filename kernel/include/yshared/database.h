@@ -1,7 +1,12 @@
 #pragma once
 
 #include <yshared/date_time.h>
+#include <yshared/enums.h>
+#include <yshared/index_style.h>
+#include <yshared/location.h>
+#include <yshared/results.h>
 #include <yshared/table.h>
+#include <yshared/type.h>
 #include <yshared/value_factory.h>
 
 namespace zem {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <yshared/database.h>
 #include <yshared/enums.h>
+#include <yshared/field.h>
+#include <yshared/key_value.h>
+#include <yshared/link.h>
 #include <yshared/location.h>
 #include <yshared/property.h>
 #include <yshared/results.h>

@@ -1,0 +1,171 @@
+#include "objects/record_buffer.h"
+
+#include "core/kinds.h"
+
+namespace zem {
+namespace {
+
+constexpr Command<void(Char, ULong, ULong)> kFetch{kCommandFetch, kReplyRecords};
+constexpr unsigned int kWindowSize = 1;
+
+bool HasPendingEdit(I_Buffered_Field const& field) { return field.get_IsBlanked() && !field.get_IsMethod(); }
+
+} // namespace
+
+void RecordBuffer_Imp::Allocate(unsigned int cellCount) {
+    for (auto const& field : mFields) {
+        Buffered(field).Allocate(cellCount);
+        Buffered(field).MoveTo(0);
+    }
+}
+
+StaticBuffer::StaticBuffer(unsigned int recordCount, FieldArray const& fields) : RecordBuffer_Imp(recordCount, fields) {
+    Allocate(recordCount);
+}
+
+bool StaticBuffer::put_Position(unsigned int position) {
+    if (position == 0 || position > mRecordCount)
+        return false;
+    mPosition = position;
+    for (auto const& field : mFields) {
+        Buffered(field).MoveTo(position - 1);
+        Buffered(field).LoadValue();
+    }
+    return true;
+}
+
+DynamicBuffer::DynamicBuffer(unsigned int recordCount, FieldArray const& fields, YC_Connectable_Imp const& owner,
+                             bool hasSystemFields)
+    : RecordBuffer_Imp(recordCount, fields), mOwner(owner), mHasSystemFields(hasSystemFields) {
+    Allocate(kWindowSize);
+}
+
+bool DynamicBuffer::First() { return Move({1, EDirection::kFirst, 0}); }
+bool DynamicBuffer::Last() { return Move({mRecordCount, EDirection::kLast, kWindowSize}); }
+bool DynamicBuffer::Next() { return mIsLoaded && mPosition != 0 && Move({mPosition + 1, EDirection::kNext, Origin()}); }
+bool DynamicBuffer::Prev() {
+    return mIsLoaded && mPosition > 1 && Move({mPosition - 1, EDirection::kPrevious, Origin()});
+}
+
+bool DynamicBuffer::put_Position(unsigned int position) {
+    mIsPositionValid = false;
+    return Move(Fetch::At(position));
+}
+
+void DynamicBuffer::AddRecord() {
+    for (auto const& field : mFields) {
+        if (field->get_IsDirty())
+            Buffered(field).StoreValue();
+        else
+            field->SetBlank(EValueAccess::kNewRecord);
+        field->put_IsDirty(false);
+    }
+    // A table's position can be a RecID, and so lie beyond the count.
+    mPosition = mRecordCount == 0 ? 1 : std::max(mPosition, mRecordCount) + 1;
+    ++mRecordCount;
+    mIsLoaded = mIsPositionValid = true;
+}
+
+void DynamicBuffer::DeleteRecord() {
+    Forget(mPosition, kLastPosition); // The later records move down by one.
+    bool const wasLast = mPosition == mRecordCount;
+    if (mRecordCount != 0)
+        --mRecordCount;
+    if (mPosition != 0)
+        --mPosition;
+
+    // Until a neighbour arrives, the fields show a record that is gone.
+    mIsLoaded = mIsPositionValid = false;
+    if (wasLast)
+        Last();
+    else if (mPosition == 0)
+        First();
+    else
+        Move({mPosition + 1, EDirection::kNext, Origin()});
+}
+
+void DynamicBuffer::UpdateRecord(unsigned int position) {
+    if (position != 0) {
+        Forget(position, position);
+        put_Position(position);
+    }
+    Forget(mPosition, mPosition);
+    for (auto const& field : mFields) {
+        if (field->get_IsDirty())
+            Buffered(field).StoreValue();
+        field->put_IsDirty(false);
+    }
+}
+
+void DynamicBuffer::put_InvalidData() {
+    Forget(0, kLastPosition);
+    mIsLoaded = false;
+}
+
+void DynamicBuffer::OnFieldsChanged(unsigned int recID) {
+    Forget(0, kLastPosition); // A kept reply would be read into the wrong fields.
+    Allocate(kWindowSize);
+    if (recID == 0)
+        return;
+
+    // Without the record a new field is empty, and an update would write that over its value.
+    bool const wasValid = std::exchange(mIsPositionValid, false);
+    Fetch fetch = Fetch::At(recID);
+    fetch.keepsEdits = true;
+    mIsPositionValid = FetchRecord(fetch) && wasValid;
+}
+
+unsigned int DynamicBuffer::Origin() const {
+    return mHasSystemFields && !mFields.get_IsEmpty() ? mFields.get_ItemAt(1)->get_Value()->get_ULong() : mPosition;
+}
+
+bool DynamicBuffer::Move(Fetch const& fetch) {
+    if (!FetchRecord(fetch))
+        return false;
+    mPosition = fetch.position;
+    mIsPositionValid = true;
+    return true;
+}
+
+bool DynamicBuffer::FetchRecord(Fetch const& fetch) {
+    if (mRecordCount == 0)
+        return false;
+    mIsLoaded = true;
+    return FetchData(fetch);
+}
+
+bool DynamicBuffer::FetchData(Fetch const& fetch) {
+    auto call = BeginFetch(fetch);
+    call.Run();
+    call.ReleaseLock();
+    if (!HasRecord(call.Reply()))
+        return false;
+    ReceiveOne(call.Reply(), fetch.keepsEdits);
+    return true;
+}
+
+Exchange DynamicBuffer::BeginFetch(Fetch const& fetch) const {
+    return mOwner.BeginCall(kFetch, static_cast<char>(fetch.direction), fetch.origin, kWindowSize);
+}
+
+bool DynamicBuffer::HasRecord(I_PacketRcv& reply) {
+    unsigned int const count = reply.get_BoolParam() ? reply.get_ULongParam() : 0;
+    if (count > kWindowSize)
+        ThrowMalformedReply();
+    return count != 0;
+}
+
+void DynamicBuffer::ReceiveOne(I_PacketRcv& reply, bool keepsEdits) {
+    mIsPositionValid = false; // A reply that breaks off leaves a mix of two records, which must not be written back.
+    for (auto const& item : mFields) {
+        I_Buffered_Field& field = Buffered(item);
+        if (keepsEdits && HasPendingEdit(field)) {
+            field.SkipData(reply);
+        } else {
+            field.GetData(reply, false);
+            field.LoadValue();
+        }
+    }
+}
+
+} // namespace zem
