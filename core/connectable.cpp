@@ -29,6 +29,15 @@ void YC_Connectable_Imp::put_Connection(smart_ptr<I_Connection> connection) {
     mOutput = mConnection->get_OStream();
 }
 
+void YC_Connectable_Imp::OpenAndPutConnection(smart_ptr<I_Connection> const& connection) {
+    if (!connection)
+        throw xFeatureError(kErrorNullConnection);
+    std::scoped_lock const lock(GetLock(*connection)); // Two factories must not both find it closed.
+    if (!connection->get_IsConnected())
+        connection->Open();
+    put_Connection(connection);
+}
+
 void YC_Connectable_Imp::Register() {
     Unregister();
     if (mRemoteID == 0 || !mConnection)

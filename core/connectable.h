@@ -63,6 +63,9 @@ public:
     }
 
 protected:
+    /// `put_Connection` for a factory: refuses null, and first opens a connection that is closed.
+    void OpenAndPutConnection(smart_ptr<I_Connection> const& connection);
+
     /// Has the server make the object that this proxy is to stand for, and takes its id. Needs `put_Connection`.
     template <class... Params>
     void CreateRemoteObject(Command<void(Params...)> command, typename Params::Argument... arguments) {

@@ -50,9 +50,7 @@ class YC_SqliteDatabase final : public Proxy<Faces<I_SqliteDatabase>, I_SqliteDa
 public:
     YC_SqliteDatabase(smart_ptr<I_Connection> const& connection, smart_ptr<I_Location> const& location, int first,
                       int second) {
-        if (!connection->get_IsConnected())
-            connection->Open();
-        put_Connection(connection);
+        OpenAndPutConnection(connection);
         CreateRemoteObject(kConnect, location, first, second);
     }
 

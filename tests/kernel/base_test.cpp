@@ -1,0 +1,172 @@
+#include "tests/support/thrown.h"
+
+#include <yshared/array.h>
+#include <yshared/exceptions.h>
+#include <yshared/foreign_plugin.h>
+#include <yshared/location.h>
+#include <yshared/managers.h>
+#include <yshared/mutex.h>
+#include <yshared/time_stamp.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zem {
+namespace {
+
+/// Runs an action when it is destroyed.
+struct Probe final : RefCounted<Faces<I_ForeignPlugin>, ForeignPlugin_imp> {
+    explicit Probe(std::function<void(Probe&)> onEnd) : onEnd(std::move(onEnd)) {}
+    explicit Probe(int& ends) : Probe([&ends](Probe&) { ++ends; }) {}
+    ~Probe() override { onEnd(*this); }
+
+    std::function<void(Probe&)> onEnd;
+};
+
+TEST(SmartPtr, DestroysWithTheLastReferenceOfAnyThread) {
+    int ends = 0;
+    smart_ptr<Probe> first = new Probe(ends);
+    smart_ptr<I_Unknown> second = first;
+    auto const churn = [&first] {
+        for (int i = 0; i < 20000; ++i)
+            smart_ptr<Probe>(first).get();
+    };
+    std::thread other(churn);
+    churn();
+    other.join();
+
+    auto const& same = first;
+    first = same;
+    first = nullptr;
+    auto const adopted = smart_ptr<I_Unknown>::adopt(second.detach());
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(adopted->AddRef(), 2U);
+    EXPECT_EQ(adopted->Release(), 1U);
+}
+
+TEST(RefCounted, IsDestroyedOnceEvenIfItsDestructorTakesAReference) {
+    int ends = 0;
+    make_smart<Probe>([&](Probe& dying) {
+        ++ends;
+        EXPECT_FALSE(dying.AddRefIfAlive());
+        smart_ptr<Probe> const again = &dying;
+    });
+    EXPECT_EQ(ends, 1);
+}
+
+TEST(RefCounted, AnswersOnlyItsOwnFaces) {
+    int ends = 0;
+    smart_ptr<I_Unknown> const object = new Probe(ends);
+    EXPECT_EQ(interface_cast<I_ForeignPlugin>(object), object);
+    EXPECT_EQ(interface_cast<I_Location>(object), nullptr);
+    EXPECT_EQ(object->QueryInterface(0), nullptr);
+    EXPECT_EQ(interface_cast<I_Location>(smart_ptr<I_Unknown>()), nullptr);
+}
+
+TEST(ForeignPlugin, TellsTheBindingThatTheObjectIsGone) {
+    int ends = 0;
+    bool isFinalized = false;
+    auto object = make_smart<Probe>(ends);
+    void* handle = object.get();
+    object->put_BackRef(&handle);
+    object->put_Xtra(&isFinalized);
+    object->put_Finalize([](I_ForeignPlugin* dying) { *static_cast<bool*>(dying->get_Xtra()) = true; });
+    object = nullptr;
+    EXPECT_TRUE(isFinalized);
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST(Array, CountsFromOneAndIgnoresOtherPositions) {
+    Array<int> numbers{10, 20};
+    numbers.AddUniqueItem(20);
+    numbers.AddItem(10);
+    EXPECT_TRUE(numbers.put_ItemAt(2, 21));
+    for (unsigned int const outside : {0U, 4U}) {
+        EXPECT_FALSE(numbers.put_ItemAt(outside, 99));
+        EXPECT_EQ(numbers.get_ItemAt(outside), 0);
+    }
+    numbers.RemoveItem(10);
+    EXPECT_EQ(std::vector(numbers.begin(), numbers.end()), (std::vector{21, 10}));
+}
+
+TEST(Array, IsWholeWhenAnItemThatItDropsIsDestroyed) {
+    Array<smart_ptr<Probe>> probes;
+    std::vector<unsigned int> seen;
+    auto const look = [&](Probe&) { seen.push_back(probes.get_Count()); };
+    auto* const first = new Probe(look);
+    probes.AddItem(first);
+    probes.AddItem(new Probe(look));
+    probes.RemoveItem(first);
+    probes.Clear();
+    EXPECT_EQ(seen, (std::vector{1U, 0U}));
+}
+
+TEST(Array, OfPointersDeletesOnlyWhatItOwns) {
+    int ends = 0;
+    auto* const probe = new Probe(ends);
+    ArrayOfPtrs<Probe*>().AddItem(probe);
+    EXPECT_EQ(ends, 0);
+    ArrayOfPtrs<Probe*>(1, EOwnership::kOwnsItems).AddItem(probe);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST(Exceptions, CarryTheirCodeAndTextsOutOfTheLibrary) {
+    EXPECT_EQ(test::CodeThrownBy<xConnectionError>(ThrowMalformedReply), 0x82515U);
+    EXPECT_EQ(test::CodeThrownBy<xFeatureError>([] { Required(smart_ptr<I_Unknown>(), "It"); }), 0x0A501U);
+
+    xException const copy = ysql::xSqliteError(0x68500, u"Größe", "", "third");
+    EXPECT_EQ(copy.get_Text(), "Größe");
+    EXPECT_EQ(copy.get_Text(3), "third");
+    EXPECT_TRUE(copy.get_Text(0).isEmpty() && copy.get_Text(5).isEmpty());
+    std::string_view const what = copy.what();
+    for (char const* part : {"0x68500", "Größe", "third"})
+        EXPECT_NE(what.find(part), what.npos) << what;
+}
+
+TEST(RecursiveMutex, CountsOnlyTheLevelsOfTheThreadThatAsks) {
+    Thread_Mutex_Recursive_Posix mutex;
+    {
+        std::lock_guard const outer(mutex);
+        std::lock_guard const inner(mutex);
+        EXPECT_EQ(mutex.get_RecursionCount(), 2U);
+        std::thread([&] { EXPECT_EQ(mutex.get_RecursionCount(), 0U); }).join();
+    }
+    EXPECT_EQ(mutex.get_RecursionCount(), 0U);
+}
+
+TEST(Managers, DestroyOnlyWhatNobodyHolds) {
+    DatabaseManager& manager = *DatabaseManager::get_DatabaseManager();
+    int ends = 0;
+    auto const registered = [&](smart_ptr<Probe> const& owned = nullptr) {
+        auto* const probe = new Probe([&, owned](Probe& dying) {
+            manager.UnRegisterDatabase(&dying);
+            ++ends;
+        });
+        manager.RegisterDatabase(probe);
+        manager.RegisterDatabase(probe);
+        return probe;
+    };
+    smart_ptr<Probe> held = registered();
+    registered(registered());
+
+    ysql::ProjectManager::get_ProjectManager()->Destroy_Projects(true);
+    EXPECT_EQ(ends, 0);
+    manager.Destroy_Databases(true);
+    EXPECT_EQ(ends, 2);
+    held = nullptr;
+    EXPECT_EQ(ends, 3);
+}
+
+TEST(TimeStamp, CountsInHundredsOfNanoseconds) {
+    using namespace std::chrono_literals;
+    auto const start = std::chrono::steady_clock::now();
+    unsigned long long const first = GetTimeStamp_2();
+    std::this_thread::sleep_for(5ms);
+    unsigned long long const ticks = GetTimeStamp_2() - first;
+    EXPECT_GE(ticks, 50'000U);
+    EXPECT_LE(static_cast<long long>(ticks), (std::chrono::steady_clock::now() - start) / 100ns + 1);
+}
+
+} // namespace
+} // namespace zem

@@ -1,0 +1,132 @@
+#include <yshared/digest.h>
+#include <yshared/string.h>
+#include <yshared/unicode.h>
+
+#include <gtest/gtest.h>
+
+namespace zem {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(String, KeepsItsFormAndConvertsAsUTF8) {
+    for (String const& text : {String("é€😀"), String(u"é€😀")}) {
+        String const copy = text; // NOLINT(performance-unnecessary-copy-initialization)
+        EXPECT_STREQ(copy.getBufferA(), "é€😀");
+        EXPECT_EQ(String(copy.c_str()).toUTF16(), u"é€😀");
+        EXPECT_EQ(copy.isSingleByte(), text.isSingleByte());
+        EXPECT_EQ(copy.length(), text.isSingleByte() ? 9 : 4);
+    }
+    EXPECT_FALSE(String(u"ascii").isSingleByte());
+}
+
+TEST(String, KeepsZerosAndBytesThatAreNotUTF8) {
+    std::string const bytes = "a\0\xFF"s;
+    EXPECT_EQ(String(String(bytes)).toUTF8(), bytes);
+    EXPECT_EQ(String(u"a\0b"s).toUTF16(), u"a\0b"s);
+    EXPECT_NE(String("\xFE"), String("\xFF"));
+}
+
+TEST(String, IsEmptyAndTerminatedWhenMadeOfNothing) {
+    for (String const& text : {String(), String(static_cast<char const*>(nullptr), 5), String("abc", -2)}) {
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_EQ(*text.c_str(), 0);
+        EXPECT_STREQ(text.getBufferA(), "");
+    }
+}
+
+TEST(String, ComparesWholeTextsAcrossForms) {
+    struct {
+        String left, right;
+        int exact, folded;
+    } const cases[] = {{"ab", "abc", -1, -1}, {"", "a", -1, -1},  {u"Name", "name", -1, 0},
+                       {"é", u"é", 0, 0},     {"z", "é", -1, -1}, {"_", "A", 1, -1}};
+    for (auto const& [left, right, exact, folded] : cases) {
+        SCOPED_TRACE(right);
+        EXPECT_EQ(left.compare(right), exact);
+        EXPECT_EQ(right.compare(left), -exact);
+        EXPECT_EQ(left.caseCompare(right), folded);
+    }
+}
+
+TEST(String, AppendsDigitsToItselfAloneAndToBothItsForms) {
+    String const original = u"4";
+    String text = original;
+    text.getBufferA();
+    EXPECT_STREQ(text.addULLong(294967295).getBufferA(), "4294967295");
+    EXPECT_EQ(text.parseUInt(), 4294967295U);
+    EXPECT_EQ(original, "4");
+    EXPECT_EQ(String().addULLong(~0ULL), "18446744073709551615");
+}
+
+TEST(StringDeathTest, WorksWithoutAnInstalledFactoryAndDuringExit) {
+    auto const exitWithAString = [] {
+        String::sFactory = nullptr;
+        std::atexit([] { std::_Exit(String(u"4").addULLong(2).parseUInt()); });
+        String("made after the handler was registered").length();
+        std::exit(0);
+    };
+    EXPECT_EXIT(exitWithAString(), testing::ExitedWithCode(42), "");
+}
+
+TEST(Unicode, EveryCharacterSurvivesTheRoundTrip) {
+    EXPECT_EQ(ToUTF8(u"\x7F\x80\u07FF\u0800\uFFFF\U00010000\U0010FFFF"),
+              "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    std::u32string characters;
+    std::u16string units;
+    for (char32_t character = 0; character <= 0x10FFFF; character += character == 0xD7FF ? 0x801 : 1) {
+        characters += character;
+        units += ToUTF16(character);
+    }
+    EXPECT_TRUE(ToUTF32(ToUTF16(ToUTF8(units))) == characters);
+}
+
+TEST(Unicode, StopsAtWhatIsNotUTF8OrReplacesIt) {
+    struct {
+        std::string bytes;
+        ConversionResult result;
+        std::u16string lenient;
+    } const cases[] = {
+        {"a\x80z", kSourceIllegal, u"a\uFFFDz"},
+        {"a\xC0\xAF", kSourceIllegal, u"a\uFFFD\uFFFD"},
+        {"a\xE0\x9F\xBF", kSourceIllegal, u"a\uFFFD\uFFFD\uFFFD"},
+        {"a\xED\xA0\x80", kSourceIllegal, u"a\uFFFD\uFFFD\uFFFD"},
+        {"a\xF0\x8F", kSourceIllegal, u"a\uFFFD\uFFFD"},
+        {"a\xF4\x90", kSourceIllegal, u"a\uFFFD\uFFFD"},
+        {"a\xE2\x82z", kSourceIllegal, u"a\uFFFDz"},
+        {"a\xE2\x82", kSourceExhausted, u"a\uFFFD"},
+        {"a😀", kTargetExhausted, u"a😀"},
+    };
+    for (auto const& [bytes, result, lenient] : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        auto const* const start = reinterpret_cast<unsigned char const*>(bytes.data());
+        auto const* source = start;
+        unsigned short units[2];
+        unsigned short* target = units;
+        EXPECT_EQ(ConvertUTF8toUTF16(&source, start + bytes.size(), &target, units + 2, kStrictConversion), result);
+        EXPECT_EQ(source - start, 1);
+        EXPECT_EQ(target - units, 1);
+        EXPECT_EQ(ToUTF16(bytes), lenient);
+    }
+    EXPECT_EQ(ToUTF8(std::u16string{0xDC00, 0xD800, 'a', 0xD800}), "\uFFFD\uFFFDa\uFFFD");
+}
+
+TEST(Digest, GivesThePublishedValuesForEitherForm) {
+    auto const md5 = [](String const& text) {
+        std::string digits(33, '*');
+        GetMD5(text, reinterpret_cast<unsigned char*>(digits.data()));
+        return digits;
+    };
+    EXPECT_EQ(md5(""), "d41d8cd98f00b204e9800998ecf8427e*");
+    EXPECT_EQ(md5(u"abc"), "900150983cd24fb0d6963f7d28e17f72*");
+    EXPECT_EQ(md5(u"é"), md5("\xC3\xA9"));
+
+    EXPECT_EQ(GetMurMurHash(""), 0U);
+    EXPECT_EQ(GetMurMurHash("test"), 0xBA6BD213U);
+    EXPECT_EQ(GetMurMurHash(u"Hello, world!"), 0xC0363E43U);
+    EXPECT_EQ(GetMurMurHash("The quick brown fox jumps over the lazy dog"), 0x2E4FF723U);
+    EXPECT_EQ(GetMurMurHash("\xFF\xFF\xFF\xFF"), 0x76293B50U);
+}
+
+} // namespace
+} // namespace zem
