@@ -9,6 +9,10 @@ namespace {
 
 bool IsNull(smart_ptr<I_Value> const& value) { return !value || value->get_IsNull(); }
 
+int CompareMembers(smart_ptr<I_Value> const& left, smart_ptr<I_Value> const& right) {
+    return left && right ? left->Compare(*right) : int{IsNull(right)} - int{IsNull(left)};
+}
+
 String ListText(char open, ValueArray const& values, char close) {
     std::string text(1, open);
     char const* separator = "";
@@ -76,7 +80,7 @@ void Value_Array::PutText(StoredText) { ThrowNotAnArray(); }
 void Value_Array::AssignContent(I_Value const& source) {
     if (source.get_Type() != kArrayType)
         ThrowNotAnArray();
-    auto const& array = *interface_cast<I_ValueArray const>(&source);
+    auto const& array = dynamic_cast<I_ValueArray const&>(source);
     if (mItemsType == 0 || mItemsType == array.get_ItemsType())
         Replace(source.begin(), source.get_ByteLength());
     else
@@ -96,11 +100,11 @@ int Value_Compound::Compare(I_Value const& other) const {
     if (!compound || get_IsNull() || other.get_IsNull())
         return ValueBase::Compare(other);
     smart_ptr<ValueArray> const others = compound->get_Values();
-    auto const order = std::lexicographical_compare_three_way(
-        mMembers->begin(), mMembers->end(), others->begin(), others->end(), [](auto const& left, auto const& right) {
-            return (left && right ? left->Compare(*right) : int{IsNull(right)} - int{IsNull(left)}) <=> 0;
-        });
-    return int{order > 0} - int{order < 0};
+    unsigned int const sharedCount = std::min(mMembers->get_Count(), others->get_Count());
+    for (unsigned int position = 1; position <= sharedCount; ++position)
+        if (int const order = CompareMembers(mMembers->get_ItemAt(position), others->get_ItemAt(position)))
+            return order;
+    return int{mMembers->get_Count() > sharedCount} - int{others->get_Count() > sharedCount};
 }
 
 void Value_Compound::put_ByteLength(unsigned int) { ThrowNotACompound(); }

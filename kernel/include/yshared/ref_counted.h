@@ -77,7 +77,8 @@ private:
 
     template <class Face>
     static I_Unknown* FaceOf(void const* object) {
-        return static_cast<Face*>(const_cast<RefCounted*>(static_cast<RefCounted const*>(object)));
+        I_Unknown& face = static_cast<Face&>(const_cast<RefCounted&>(*static_cast<RefCounted const*>(object)));
+        return &face;
     }
 
     [[gnu::noinline]] void Destroy() const noexcept {
