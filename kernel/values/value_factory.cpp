@@ -87,8 +87,8 @@ ValueTypes const& RegisteredTypes() {
 ValueType TypeWithCode(unsigned int type) { return type <= kCompoundType ? RegisteredTypes()[type] : ValueType(); }
 
 template <class Number>
-smart_ptr<I_Value> CreateNumber(unsigned int type, void (I_Value::*put)(Number), std::optional<Number> number) {
-    smart_ptr<I_Value> value = internal::CreateValue(type);
+smart_ptr<I_Value> CreateNumber(EValueType type, void (I_Value::*put)(Number), std::optional<Number> number) {
+    smart_ptr<I_Value> value = RegisteredTypes()[type].make({type, true, nullptr, nullptr});
     if (number)
         (*value.*put)(*number);
     return value;
