@@ -7,10 +7,6 @@ namespace {
 
 constexpr Command<void()> kRelease{kCommandRelease};
 
-// An honest server needs fewer than ten: a link, its table, an enumerated field's type and that type's list.
-constexpr unsigned int kMaxOpenExchanges = 32;
-thread_local unsigned int gOpenExchanges = 0;
-
 Route const& Usable(Route const& route) {
     if (!route.connection)
         throw xFeatureError(kErrorNullConnection);
@@ -33,14 +29,6 @@ bool CarriesError(PacketRcv& reply) {
 }
 
 } // namespace
-
-Exchange::Nesting::Nesting() {
-    if (gOpenExchanges == kMaxOpenExchanges)
-        ThrowMalformedReply();
-    ++gOpenExchanges;
-}
-
-Exchange::Nesting::~Nesting() { --gOpenExchanges; }
 
 Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode)
     : mRoute(Usable(route)), mReplyCode(replyCode), mLock(GetLock(Connection())),

@@ -94,17 +94,9 @@ private:
     using FileMover = bool(smart_ptr<I_Location> const&, I_OStream&, I_IStream&, smart_ptr<I_Compressor> const&, bool,
                            bool);
 
-    /// Turning a reply into objects makes further requests, whose replies name further objects. This counts the
-    /// exchanges that a thread has open, so that a server cannot lead it round in a circle until the stack is spent.
-    struct Nesting : noncopyable {
-        Nesting();
-        ~Nesting();
-    };
-
     Exchange(Route const& route, unsigned int code, unsigned int replyCode);
     void Transfer(FileMover& mover, smart_ptr<I_Location> const& file);
 
-    Nesting mNesting;
     Route mRoute;
     unsigned int mReplyCode;
     std::lock_guard<Thread_Mutex_Recursive_Posix> mLock;
