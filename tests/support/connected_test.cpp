@@ -2,10 +2,11 @@
 
 namespace peer {
 
-ConnectedTest::ConnectedTest(Options options, char const* encoding, unsigned int cacheSize)
-    : server(std::move(options)) {
+ConnectedTest::ConnectedTest(Options options, char const* encoding, unsigned int cacheSize) : server(options) {
     zem::yclient::YestraInitC(cacheSize);
     connection = zem::yclient::CreateConnection("127.0.0.1", "user", "secret", encoding, server.Port());
+    if (options.secure)
+        connection->UseSSL();
     connection->Open();
 }
 

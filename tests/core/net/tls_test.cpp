@@ -1,0 +1,247 @@
+#include "core/wire/packet.h"
+
+#include "tests/support/scratch_folder.h"
+#include "tests/support/scripted_peer.h"
+#include "tests/support/thrown.h"
+#include "tests/support/tls.h"
+
+#include <yclient/yclient.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <future>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace zem;
+using namespace std::literals;
+using peer::Raw;
+using peer::ScriptedPeer;
+using test::CodeThrownBy;
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned int kQuestion = 0x1234;
+std::string const kPing = "\xF1\xF2\xF3\xF4";
+
+std::string Noise(std::size_t size) {
+    std::string bytes(size, 0);
+    std::generate(bytes.begin(), bytes.end(), std::mt19937(1));
+    return bytes;
+}
+
+std::string Answer(std::string const& bytes) { return peer::Encode(79, Raw(bytes), 886, false); }
+
+/// One request with these bytes, and the bytes of its reply.
+std::string Ask(I_Connection& connection, std::string const& bytes = "?") {
+    PacketSnd request(*connection.get_OStream(), 1, kQuestion, connection);
+    request.put_BinaryParam(bytes.data(), bytes.size());
+    request.Send();
+    PacketRcv reply(*connection.get_IStream(), connection);
+    reply.Recieve();
+    std::size_t const size = reply.get_BytesLeft();
+    return {static_cast<char const*>(reply.BorrowBinaryParam(size)), size};
+}
+
+/// What an action's `xSSLError` says.
+template <class Action>
+std::string TlsFailure(Action action) {
+    try {
+        action();
+    } catch (xSSLError const& error) {
+        return error.what();
+    }
+    return "none";
+}
+
+class Tls : public testing::Test {
+protected:
+    Tls() {
+        yclient::YestraInitC();
+        yclient::SetTrustStore(folder.Write("authority.pem", authority.Pem()));
+    }
+
+    ~Tls() override {
+        yclient::SetTrustStore({});
+        yclient::YestraShutDownC();
+    }
+
+    static smart_ptr<I_Connection> Open(std::uint16_t port, char const* host = "localhost", int timeout = 10) {
+        auto connection = yclient::CreateConnection(host, "user", "secret", nullptr, port, timeout);
+        connection->UseSSL();
+        connection->Open();
+        return connection;
+    }
+
+    test::ScratchFolder folder;
+    peer::Authority authority;
+    ScriptedPeer server{{.secure = authority.Serve()}};
+};
+
+TEST_F(Tls, CarriesShortAndLongRequestsInEveryForm) {
+    for (bool const wideIDs : {false, true})
+        for (bool const compresses : {false, true}) {
+            ScriptedPeer echo({.wideIDs = wideIDs, .compresses = compresses, .secure = authority.Serve()});
+            auto const connection = Open(echo.Port(), wideIDs ? "localhost" : "127.0.0.1");
+            for (std::string const& bytes : {Noise(3), Noise(300'000)}) {
+                echo.Expect(1, kQuestion, Raw(bytes)).Reply(Raw(bytes));
+                EXPECT_TRUE(Ask(*connection, bytes) == bytes);
+            }
+        }
+}
+
+TEST_F(Tls, RefusesABadCertificateBeforeSendingAnything) {
+    struct Case {
+        char const* host;
+        peer::Securer secure;
+        char const* reason;
+    };
+    for (auto const& [host, secure, reason] :
+         {Case{"localhost", authority.Serve("DNS:other.example, IP:127.0.0.1"), "hostname mismatch"},
+          {"127.0.0.1", authority.Serve("DNS:localhost, IP:127.0.0.2"), "IP address mismatch"},
+          {"127.0.0.1", authority.Serve("DNS:127.0.0.1"), "IP address mismatch"},
+          {"localhost", authority.Serve("DNS:localhost", -1), "certificate has expired"},
+          {"localhost", peer::Authority().Serve(), "certificate signature failure"}}) {
+        ScriptedPeer impostor({.secure = secure});
+        EXPECT_EQ(TlsFailure([&, host = host] { Open(impostor.Port(), host); }), "error 0x63501: "s + reason);
+        EXPECT_FALSE(yclient::IsServerRunning(host, impostor.Port(), true));
+        EXPECT_TRUE(impostor.Commands().empty());
+    }
+}
+
+TEST_F(Tls, TrustsTheGivenFolderOrElseTheSystem) {
+    folder.Write(authority.HashedFileName(), authority.Pem());
+    yclient::SetTrustStore(folder.Path());
+    EXPECT_TRUE(yclient::IsServerRunning("localhost", server.Port(), true));
+
+    yclient::SetTrustStore({});
+    EXPECT_EQ(TlsFailure([&] { Open(server.Port()); }), "error 0x63501: unable to get local issuer certificate");
+
+    yclient::SetTrustStore(folder.Path("absent.pem"));
+    EXPECT_EQ(CodeThrownBy<xSSLError>([&] { Open(server.Port()); }), 0x63000U);
+}
+
+TEST_F(Tls, AHandshakeFailsWithAPeerThatIsPlainOrGoneOrSilent) {
+    ScriptedPeer const plain({.greeting = "not a TLS record", .cutAfter = 16});
+    ScriptedPeer const gone({.secure = [](int) { return nullptr; }});
+    peer::Listener const silent;
+    EXPECT_EQ(TlsFailure([&] { Open(plain.Port()); }), "error 0x63000: 1");
+    EXPECT_EQ(CodeThrownBy<xSSLError>([&] { Open(gone.Port()); }), 0x63000U);
+    EXPECT_EQ(TlsFailure([&] { Open(silent.Port(), "localhost", 1); }), "error 0x63000: timeout error");
+}
+
+TEST_F(Tls, PingsKeepASlowRequestAliveAndAreDropped) {
+    auto const connection = Open(server.Port(), "localhost", 1);
+    server.ExpectAny(kQuestion).Then([&](peer::Packet const&) {
+        for (int i = 0; i < 7; ++i) {
+            server.SendBytes(kPing);
+            std::this_thread::sleep_for(200ms);
+        }
+        server.SendBytes(kPing.substr(0, 2));
+        server.SendBytes(kPing.substr(2) + kPing + Answer(kPing + kPing));
+    });
+    EXPECT_EQ(Ask(*connection), kPing + kPing);
+}
+
+TEST_F(Tls, RawBytesThatLookLikeAPingAreData) {
+    auto const connection = Open(server.Port());
+    server.ExpectAny(kQuestion).SendBytes(Answer("!")).SendBytes(kPing);
+    Ask(*connection);
+    char bytes[4];
+    connection->get_IStream()->get(bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, sizeof bytes), kPing);
+}
+
+TEST_F(Tls, AReadThatTimesOutEndsTheConnection) {
+    auto const connection = Open(server.Port(), "localhost", 1);
+    server.ExpectAny(kQuestion);
+    EXPECT_EQ(TlsFailure([&] { Ask(*connection); }), "error 0x63000: timeout error");
+    EXPECT_EQ(CodeThrownBy<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
+}
+
+TEST_F(Tls, AWriteThatTimesOutEndsTheConnection) {
+    std::promise<void> finished;
+    auto const connection = Open(server.Port(), "localhost", 1);
+    server.ExpectAny(kQuestion)
+        .Reply()
+        .Then([&](peer::Packet const&) { finished.get_future().wait_for(30s); })
+        .HangUp();
+    Ask(*connection);
+
+    // Nobody reads these: they only fill the socket's buffers.
+    std::string const filler = peer::Encode(3, Raw(std::string(1 << 20, 0)), 886, false);
+    auto const flood = [&] {
+        for (int i = 0; i < 256; ++i)
+            connection->get_OStream()->put(static_cast<void const*>(filler.data()), filler.size());
+    };
+    EXPECT_EQ(TlsFailure(flood), "error 0x63000: timeout error");
+    EXPECT_EQ(CodeThrownBy<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
+    finished.set_value();
+    server.AwaitScript();
+}
+
+TEST_F(Tls, WritingAndClosingAfterThePeerHasGoneRaiseNoSignal) {
+    // The first write after a hang-up succeeds. The second is a request in one round, and the goodbye in the other.
+    for (int const writes : {1, 1000}) {
+        auto const connection = Open(server.Port());
+        server.ExpectAny(kQuestion).Reply().HangUp();
+        Ask(*connection);
+        ASSERT_TRUE(server.AwaitScript());
+        ASSERT_TRUE(yclient::IsServerRunning("localhost", server.Port(), true)); // So the old socket is closed.
+        auto const write = [&] {
+            for (int i = 0; i < writes; ++i)
+                connection->get_OStream()->put(i).Flush();
+        };
+        EXPECT_EQ(CodeThrownBy<xStreamError>(write), writes == 1 ? 0U : 0x6050BU);
+        connection->Close(false);
+    }
+}
+
+TEST_F(Tls, WorksOnADescriptorAbove1023) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::deque<peer::Socket> fillers;
+    for (int i = 0; i < 1100; ++i)
+        fillers.emplace_back(open("/dev/null", O_RDONLY));
+
+    auto const connection = Open(server.Port());
+    EXPECT_GT(connection->get_IStream()->get_Handle(), 1023);
+    EXPECT_TRUE(connection->get_IsConnected());
+}
+
+TEST_F(Tls, AConnectionThatWaitsDoesNotHoldUpAnother) {
+    // As with a lock on the server, the first reply comes only after the second connection has had its turn.
+    std::promise<void> asked;
+    std::promise<void> released;
+    server.ExpectAny(kQuestion).Then([&](peer::Packet const&) {
+        asked.set_value();
+        bool const wasReleased = released.get_future().wait_for(8s) == std::future_status::ready;
+        server.Send(79, Raw(wasReleased ? "released" : "deadlock"));
+    });
+    auto const first = Open(server.Port());
+    auto waiting = std::async(std::launch::async, [&] { return Ask(*first); });
+    asked.get_future().wait();
+
+    ScriptedPeer const other({.secure = authority.Serve()});
+    EXPECT_TRUE(Open(other.Port())->get_IsConnected());
+    released.set_value();
+    EXPECT_EQ(waiting.get(), "released");
+}
+
+TEST_F(Tls, AProbeGivesUpOnAGreetingThatDrips) {
+    ScriptedPeer const dripper({.secure = [serve = authority.Serve()](int descriptor) {
+        auto const transport = serve(descriptor);
+        for (int i = 0; i < 12 && transport && transport->Write("d"); ++i) // The start of a greeting with a wide id.
+            std::this_thread::sleep_for(400ms);
+        return nullptr;
+    }});
+    auto const start = Clock::now();
+    EXPECT_FALSE(yclient::IsServerRunning("localhost", dripper.Port(), true));
+    EXPECT_GE(Clock::now() - start, 3s);
+}
+
+} // namespace
