@@ -59,14 +59,17 @@ TEST(String, AppendsDigitsToItselfAloneAndToBothItsForms) {
     EXPECT_EQ(String().addULLong(~0ULL), "18446744073709551615");
 }
 
+bool gExitsThroughAString = false;
+
+// This runs later than the destructor of any static object made since the program was loaded.
+[[gnu::destructor]] void ExitThroughAString() {
+    if (gExitsThroughAString)
+        std::_Exit(static_cast<int>(String(u"4").addULLong(2).parseUInt()));
+}
+
 TEST(StringDeathTest, WorksWithoutAnInstalledFactoryAndDuringExit) {
-    auto const exitWithAString = [] {
-        String::sFactory = nullptr;
-        std::atexit([] { std::_Exit(String(u"4").addULLong(2).parseUInt()); });
-        String("made after the handler was registered").length();
-        std::exit(0);
-    };
-    EXPECT_EXIT(exitWithAString(), testing::ExitedWithCode(42), "");
+    EXPECT_EXIT((String::sFactory = nullptr, gExitsThroughAString = true, std::exit(0)), testing::ExitedWithCode(42),
+                "");
 }
 
 TEST(Unicode, EveryCharacterSurvivesTheRoundTrip) {
