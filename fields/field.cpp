@@ -32,6 +32,12 @@ void YC_Field_imp::Init(I_Table* owner, bool isLocalOnly, String const& typeName
     RenewValue();
 }
 
+void YC_Field_imp::AttachTo(I_Table* owner) {
+    // An edit from before was not meant for the new owner's current record, and must not be written into it.
+    if (mOwner.exchange(owner) != owner)
+        mIsDirty = mIsBlanked = false;
+}
+
 void YC_Field_imp::DetachFrom(I_Table const* owner) noexcept {
     auto* expected = const_cast<I_Table*>(owner);
     mOwner.compare_exchange_strong(expected, nullptr);

@@ -17,7 +17,7 @@ public:
     explicit YC_Field_imp(unsigned int type) : mRecipe{type}, mValue(mRecipe.Make()) {}
 
     void Init(I_Table* owner, bool isLocalOnly, String const& typeName) override;
-    void AttachTo(I_Table* owner) override { mOwner = owner; }
+    void AttachTo(I_Table* owner) override;
     void DetachFrom(I_Table const* owner) noexcept override;
     smart_ptr<I_Table> get_Table() const override;
 
