@@ -97,7 +97,8 @@ public:
     virtual void put_IsNull(bool isNull, EValueAccess access = EValueAccess::kChange) = 0;
 
     /// The field's own value object, which follows the current record; `Clone` it to keep what it holds. The field
-    /// takes a new object when its nullability, maximum length or date format changes.
+    /// takes a new object when its nullability or maximum length changes, and when the table's structure is read again
+    /// after a change of the database's date format, which reaches the value only then.
     virtual smart_ptr<I_Value const> get_Value() const = 0;
 
     /// The same object, to be changed. The field becomes dirty.
