@@ -3,6 +3,7 @@
 // The plain rules by which the string object and the text routines treat 8-bit and UTF-16 text alike.
 
 #include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -55,7 +56,7 @@ int CompareUnits(Left const& left, Right const& right, char16_t (*fold)(char16_t
     auto const order = std::lexicographical_compare_three_way(
         left.begin(), left.end(), right.begin(), right.end(),
         [fold](auto a, auto b) { return fold(UnitAs<char16_t>(a)) <=> fold(UnitAs<char16_t>(b)); });
-    return order < 0 ? -1 : static_cast<int>(order > 0);
+    return std::is_lt(order) ? -1 : static_cast<int>(std::is_gt(order));
 }
 
 } // namespace zem
