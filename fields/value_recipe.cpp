@@ -1,7 +1,7 @@
 #include "fields/value_recipe.h"
 
-#include <yshared/database.h>
-#include <yshared/table.h>
+#include "objects/database.h"
+
 #include <yshared/value_factory.h>
 
 namespace zem {
@@ -29,8 +29,8 @@ void ValueRecipe::ConsultDatabase(I_Table& table, String const& typeName) {
         return;
     if (IsEnumerated(type))
         enumeration = interface_cast<I_Type_Enumerated>(database->get_Type(typeName));
-    else
-        format = *database->get_DTFormat();
+    else if (auto const* const proxy = dynamic_cast<YC_Database_imp const*>(database.get()))
+        format = proxy->CopyDTFormat(); // Another thread's query may be replacing it.
 }
 
 smart_ptr<I_Value> ValueRecipe::Make() const {

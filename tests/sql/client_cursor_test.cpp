@@ -1,0 +1,162 @@
+#include "tests/sql/sql_test.h"
+
+#include <yshared/key_value.h>
+#include <yshared/link.h>
+
+using namespace zem;
+using namespace zem::ysql;
+using namespace peer;
+
+namespace {
+
+using ClientCursor = SqlTest;
+
+TEST_F(ClientCursor, HoldsTheWholeResult) {
+    Cursor const cursor =
+        Select(U16(3) + U32(2) + FieldScript{.name = "id", .id = 7, .size = 8}.Description() +
+               FieldScript{.name = "name", .type = 20, .id = 8, .size = 30}.Description() +
+               FieldScript{.name = "NAME", .type = 13, .id = 9}.Description() + Cell(I32(1)) + Cell(Str("Zoë")) +
+               Cell(F64(2.5)) + Cell(I32(2)) + NullCell() + Cell(F64(-1)) + Str("text"));
+    EXPECT_EQ(cursor->get_Query(), "text");
+    EXPECT_EQ(cursor->get_FieldCount(), 3);
+    EXPECT_EQ(cursor->get_PhysicalRecordCount(), 2U);
+    EXPECT_EQ(cursor->get_Size(), 38U);
+    EXPECT_EQ(cursor->get_Field("NAME"), cursor->get_Field(2));
+    EXPECT_EQ(cursor->GetFieldByID(9), cursor->get_Field(3));
+    EXPECT_FALSE(cursor->get_Field(0) || cursor->get_Field(4));
+
+    smart_ptr<I_Field> const name = cursor->get_Field(2);
+    EXPECT_EQ(name->get_Value()->get_String(), "Zoë");
+    EXPECT_TRUE(cursor->put_Position(2));
+    EXPECT_TRUE(name->get_Value()->get_IsNull());
+    EXPECT_EQ(cursor->get_Field(3)->get_Value()->get_Double(), -1);
+    EXPECT_FALSE(cursor->put_Position(0) || cursor->put_Position(3));
+    EXPECT_EQ(cursor->get_Position(), 2U);
+
+    EXPECT_EQ(cursor->get_Table(), interface_cast<I_Table>(cursor));
+    EXPECT_EQ(name->get_Table(), cursor->get_Table());
+    smart_ptr<I_RowSet> const all = cursor->SelectAllRecords();
+    EXPECT_EQ(std::vector(all->begin(), all->end()), (std::vector{1U, 2U}));
+    EXPECT_EQ(cursor->SelectNoneRecords()->get_Count(), 0U);
+}
+
+TEST_F(ClientCursor, TheQueryTextComesFrom864) {
+    for (std::uint16_t const protocol : {863, 864}) {
+        UseProtocol(protocol);
+        server.ExpectAny(kSelect).Reply(Flag(true) + ResultSet({1}, protocol));
+        EXPECT_EQ(database->SqlSelect("q")->get_Query(), protocol == 864 ? "the query" : "");
+    }
+}
+
+TEST_F(ClientCursor, MayBeEmpty) {
+    for (Params const& result : {U16(0) + U32(0) + Str(""), ResultSet({})}) {
+        Cursor const cursor = Select(result);
+        EXPECT_TRUE(cursor->get_BOF() && cursor->get_EOF());
+        EXPECT_FALSE(cursor->FirstRecord() || cursor->NextRecord_ODBC() || cursor->LastRecord_ODBC());
+        EXPECT_TRUE(cursor->get_BOF());
+        EXPECT_FALSE(cursor->SelectAllRecords());
+        EXPECT_EQ(cursor->SelectNoneRecords()->get_Count(), 0U);
+    }
+}
+
+TEST_F(ClientCursor, OnlyTheOdbcMovesPassTheEnds) {
+    Cursor const cursor = Select(ResultSet({10, 20, 30}));
+    struct {
+        bool (I_Cursor::*move)();
+        bool moves;
+        int number;
+        char const* end;
+    } const steps[] = {
+        {&I_Cursor::PrevRecord_ODBC, false, 10, "BOF"}, {&I_Cursor::NextRecord_ODBC, true, 10, ""},
+        {&I_Cursor::NextRecord_ODBC, true, 20, ""},     {&I_Cursor::NextRecord_ODBC, true, 30, ""},
+        {&I_Cursor::NextRecord_ODBC, false, 30, "EOF"}, {&I_Cursor::NextRecord_ODBC, false, 30, "EOF"},
+        {&I_Cursor::PrevRecord_ODBC, true, 30, ""},     {&I_Cursor::PrevRecord_ODBC, true, 20, ""},
+        {&I_Cursor::LastRecord_ODBC, true, 30, ""},     {&I_Cursor::NextRecord_ODBC, false, 30, "EOF"},
+        {&I_Cursor::FirstRecord_ODBC, true, 10, ""},    {&I_Cursor::PrevRecord_ODBC, false, 10, "BOF"},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        EXPECT_EQ((*cursor.*step.move)(), step.moves);
+        EXPECT_EQ(NumberIn(cursor), step.number);
+        EXPECT_EQ(std::string(cursor->get_BOF() ? "BOF" : "") + (cursor->get_EOF() ? "EOF" : ""), step.end);
+    }
+
+    EXPECT_TRUE(cursor->LastRecord());
+    EXPECT_FALSE(cursor->NextRecord());
+    EXPECT_TRUE(cursor->get_BOF() && !cursor->get_EOF());
+}
+
+TEST_F(ClientCursor, RefusesEdits) {
+    Cursor const cursor = Select(ResultSet({1}));
+    std::function<void()> const edits[] = {
+        [&] { cursor->AddRecord(); },        [&] { cursor->DeleteRecord(); },     [&] { cursor->UpdateRecord(); },
+        [&] { cursor->DeleteAllRecords(); }, [&] { cursor->UpdateAllRecords(); }, [&] { cursor->DropRecord(); },
+    };
+    for (auto const& edit : edits)
+        EXPECT_EQ(ErrorOf<xCursorError>(edit), 0x56500U);
+    EXPECT_EQ(ErrorOf<xFeatureError>([&] { cursor->Truncate(); }), 0xA000U);
+    EXPECT_EQ(ErrorOf<xFeatureError>([&] { cursor->CreateKeyValue("k"); }), 0xA000U);
+    EXPECT_EQ(ErrorOf<xFeatureError>([&] { cursor->DropKeyValue(nullptr); }), 0xA000U);
+    EXPECT_EQ(cursor->get_RecordCount(), 1U);
+}
+
+// An operation that is left to the table part would be sent to id 0, which the peer does not expect.
+TEST_F(ClientCursor, NeverAsksTheServer) {
+    Cursor it = Select(ResultSet({1}));
+    smart_ptr<I_Field> const field = it->get_Field(1);
+    smart_ptr<I_Location> const file = make_smart<Location>("unused");
+    std::size_t const requests = server.Commands().size();
+
+    EXPECT_TRUE(it->get_IsReadOnly() && it->get_IsTemporary() && it->Diagnose(file) &&
+                it->Diagnose(smart_ptr<I_OStream>()));
+    EXPECT_TRUE(it->get_Name().isEmpty() && it->get_OriginalTableName(1).isEmpty() && it->get_Links()->get_IsEmpty());
+    EXPECT_FALSE(it->CanInsert() || it->CanUpdate() || it->CanDelete() || it->get_ID() || it->get_IsSystem() ||
+                 it->get_RecordExists(1) || it->get_OID() || it->put_OID(1) || it->get_ForceRead() ||
+                 it->get_MaxRecordCount() || it->get_IndexChanges() || it->get_RecordBufferSize() ||
+                 it->get_OriginalTablesCount() || it->get_Error() || it->Prepare("q") || it->Execute());
+    EXPECT_FALSE(it->get_LinkCount() || it->get_Link(1) || it->get_Link("l") || it->get_KeyValueCount() ||
+                 it->get_KeyValue(1) || it->get_KeyValue("k") || it->GetKeyValueByID(1));
+    EXPECT_FALSE(it->CreateField("f", kLongType) || it->ConvertField(field, kShortType) ||
+                 it->InvertSelection(nullptr) || it->Sort(nullptr, field) ||
+                 it->Sort(nullptr, smart_ptr<SortOrder>()) || it->ToArraySet() || it->Export(0, file) ||
+                 it->Import(0, file) || it->Import(0, 0, file));
+    for (auto const action :
+         {&I_Table::Flush, &I_Table::Defragment, &I_Table::Compact, &I_Table::Reindex, &I_Table::Repair})
+        (*it.*action)();
+    it->put_Name("n");
+    it->put_ForceRead(true);
+    it->put_MaxRecordCount(1);
+    it->put_IndexChanges(true);
+    it->put_RecordBufferSize(1);
+    it->DropField(field);
+    it->Dump(file);
+    it->LoadDump(file);
+    it->put_Table(it);
+    it->put_OwnsTable(it);
+    it->put_OwnsCursor(it);
+    it->ReduceSelection(1, 1);
+    interface_cast<I_Connectable>(it)->RecvStructure();
+    it = nullptr;
+
+    EXPECT_FALSE(field->get_Table());
+    EXPECT_EQ(server.Commands().size(), requests);
+}
+
+TEST_F(ClientCursor, CountsThatTheReplyCannotHoldAreMalformed) {
+    Params const column = FieldScript{"n"}.Description();
+    for (Params const& result : {
+             U16(0) + U32(4'000'000'000) + Str(""),
+             U16(1) + U32(4'000'000'000) + column + Cell(I32(1)) + Str(""),
+             U16(65535) + U32(0) + column + Str(""),
+             U16(65535) + U32(65537) + Raw(std::string(100'000, 0)),
+             U16(1) + U32(2) + column + Cell(I32(1)),
+             U16(1) + U32(1) + column + Cell(I32(1)),
+             U16(1) + U32(0) + FieldScript{"n", 1234}.Description() + Str(""),
+         }) {
+        EXPECT_EQ(ErrorOf([&] { Select(result); }), kMalformed);
+        EXPECT_EQ(database->get_CursorCount(), 0U);
+    }
+    EXPECT_EQ(NumberIn(Select(ResultSet({3}))), 3);
+}
+
+} // namespace
