@@ -6,7 +6,9 @@
 #include <yshared/connection.h>
 #include <yshared/enums.h>
 #include <yshared/exceptions.h>
+#include <yshared/field_faces.h>
 #include <yshared/sql_connection.h>
+#include <yshared/sql_database.h>
 #include <yshared/sqlite_database.h>
 
 namespace zem {

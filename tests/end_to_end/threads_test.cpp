@@ -1,0 +1,88 @@
+#include "tests/end_to_end/fixture.h"
+
+#include <atomic>
+#include <latch>
+
+using namespace zem;
+using namespace zem::ysql;
+using namespace test;
+
+namespace {
+
+constexpr int kThreads = 8;
+constexpr int kRoundsBeforeClose = 20;
+constexpr int kMostRounds = 100'000;
+constexpr int kRecords = 6;
+
+class EndToEndThreads : public StandInTest {
+protected:
+    // The cache holds a few dozen records, so that the threads also evict each other's.
+    EndToEndThreads() : StandInTest({}, 2000) {
+        for (auto const& [client, owner] : {std::pair(&shared, "shared"), {&beside, "beside"}}) {
+            client->sql->SqlExecute("CREATE TABLE t (owner VARCHAR(9), n LONG)");
+            for (int n = 0; n < kRecords; ++n)
+                client->sql->SqlExecute("INSERT INTO t VALUES (?, ?)",
+                                        new ValueArray{CreateValueString(owner), CreateValueLong(n)});
+        }
+    }
+
+    /// Makes a statement and a cursor, and reads records that no other round has: twice, to meet the cache.
+    static void Round(Client const& client, std::string const& owner, int number) {
+        auto const statement = client.sql->CreateStatement("SELECT owner, n, ? FROM t");
+        statement->Bind_int32(0, number);
+        auto const cursor = statement->SqlSelect(
+            number % 4 == 0 ? ECursorLocation::kClientSide : ECursorLocation::kServerSide, ELockType::kShared);
+
+        Records expected;
+        for (int n = 0; n < kRecords; ++n)
+            expected.push_back(owner + '|' + std::to_string(n) + '|' + std::to_string(number));
+        EXPECT_EQ(RecordsOf(*cursor), expected);
+        EXPECT_EQ(RecordsOf(*cursor), expected);
+    }
+
+    // The server gives both the same ids.
+    Client shared{server, "shared"};
+    Client beside{server, "beside"};
+};
+
+TEST_F(EndToEndThreads, ShareAConnectionUntilItIsClosedUnderThem) {
+    std::latch busy(kThreads);
+    std::atomic<bool> isClosing = false;
+    std::atomic<int> stopped = 0;
+
+    auto const work = [&](int thread) {
+        int round = 0;
+        try {
+            for (; round < kMostRounds; ++round) {
+                if (round == kRoundsBeforeClose)
+                    busy.count_down();
+                Round(shared, "shared", thread * kMostRounds + round);
+            }
+            ADD_FAILURE() << "The closed connection still serves.";
+        } catch (xException const& error) {
+            EXPECT_TRUE(isClosing) << error.what();
+        }
+        if (round < kRoundsBeforeClose)
+            busy.count_down();
+        ++stopped;
+    };
+
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < kThreads; ++thread)
+        threads.emplace_back(work, thread);
+    threads.emplace_back([&] {
+        for (int round = 0; round < kMostRounds && stopped < kThreads; ++round)
+            Round(beside, "beside", round);
+    });
+
+    busy.wait();
+    isClosing = true;
+    shared.connection->Close();
+    threads.clear();
+
+    EXPECT_EQ(shared.sql->get_CursorCount(), 0U);
+    EXPECT_EQ(shared.sql->get_StatementCount(), 0U);
+    Round(beside, "beside", 1);
+}
+
+} // namespace
