@@ -33,7 +33,6 @@ enum EInterfaceID : unsigned int {
     kIID_NotificationCenter = 1401,
     kIID_OStream = 1501,
     kIID_PropertyContainer = 1602,
-    kIID_RecordBuffer = 1801,
     kIID_Serializable = 1901,
     kIID_String = 1903,
     kIID_StringFactory = 1904,

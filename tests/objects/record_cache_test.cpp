@@ -1,0 +1,199 @@
+#include "core/proxy.h"
+#include "objects/cached_buffer.h"
+#include "objects/table.h"
+#include "tests/objects/people_test.h"
+
+#include <future>
+
+using namespace zem;
+using namespace peer;
+
+namespace {
+
+/// A table that reads through the cache, as a server-side cursor does.
+class CachedTable final : public Proxy<Faces<I_Table>, YC_Table_imp> {
+public:
+    unsigned int get_RecID() const override { return Records().get_Position(); }
+
+private:
+    std::unique_ptr<RecordBuffer_Imp> CreateRecordBuffer(unsigned int recordCount) override {
+        return std::make_unique<CachedBuffer>(recordCount, Fields(), *this, HasSystemFields(), GetClientCache());
+    }
+};
+
+smart_ptr<I_Table> OpenCached(std::uint64_t id, smart_ptr<I_Connection> const& connection) {
+    auto const table = MakeProxy<CachedTable>(id, connection);
+    table->ReceiveStructure();
+    return table;
+}
+
+/// A table of one text.
+class RecordCache : public PeopleTest {
+protected:
+    static constexpr unsigned int kBudget = 1000;
+    static constexpr unsigned int kOverhead = 42; // The bytes of a reply besides its text.
+
+    RecordCache() : PeopleTest({}, nullptr, kBudget) {
+        people = {{{.name = "text", .type = 20, .maxLength = 2000}}, 9, false};
+    }
+
+    void Open(std::string const& firstText = "1") {
+        ExpectStructure();
+        ExpectRecord(1, firstText);
+        table = OpenCached(kTableID, connection);
+    }
+
+    void ExpectRecord(unsigned int position, std::string const& text) {
+        ExpectFetch('d', position - 1, Fetched(Cell(Str(text))));
+    }
+
+    /// Moves to a record that must come from the server, in a reply of this many bytes.
+    void Miss(unsigned int position, unsigned int size = 50) {
+        ExpectRecord(position, std::string(size - kOverhead, static_cast<char>('0' + position)));
+        Hit(position);
+        EXPECT_TRUE(server.AwaitScript());
+    }
+
+    void Hit(unsigned int position) {
+        EXPECT_TRUE(table->put_RecID(position));
+        EXPECT_EQ(Shown().substr(0, 1), std::to_string(position));
+    }
+};
+
+TEST_F(RecordCache, EveryMoveFetchesByNumberAndOnlyOnce) {
+    Open();
+    ExpectRecord(2, "2");
+    ExpectRecord(9, "9");
+    ExpectRecord(8, "8");
+    for (int round = 0; round < 2; ++round) {
+        std::string shown;
+        for (auto const move :
+             {&I_Table::FirstRecord, &I_Table::NextRecord, &I_Table::LastRecord, &I_Table::PrevRecord})
+            shown += (*table.*move)() ? Shown() : "-";
+        EXPECT_EQ(shown, "1298");
+    }
+}
+
+TEST_F(RecordCache, TheLeastRecentlyUsedGoesFirstButNeverTheLast) {
+    Open(std::string(300 - kOverhead, '1'));
+    Miss(2, 300);
+    Miss(3, 300);
+    Hit(1);
+    Miss(4, 300);
+    Hit(1);
+    Hit(3);
+    Miss(2, 300);
+
+    Miss(5, kBudget);
+    Miss(5, kBudget);
+    Hit(3);
+
+    ExpectRecord(6, std::string(701 - kOverhead, '6'));
+    EXPECT_EQ(ErrorOf<xInsufficientError>([&] { table->put_RecID(6); }), kErrorCacheFull);
+    Miss(6, 700);
+    Hit(3);
+}
+
+TEST_F(RecordCache, EditsDropWhatTheyMakeStale) {
+    Open();
+    for (unsigned int const position : {2, 3, 5, 4})
+        Miss(position);
+
+    server.ExpectAny(kUpdate).Reply(ModifiedFields());
+    table->UpdateRecord();
+    Miss(4);
+
+    server.ExpectAny(kUpdate).Reply(ModifiedFields());
+    ExpectRecord(2, "fresh");
+    table->UpdateRecord(2);
+    EXPECT_EQ(Shown(), "fresh");
+
+    server.Expect(kTableID, kDelete, U32(4)).Reply();
+    ExpectRecord(4, "4");
+    table->DeleteRecord(4);
+    Hit(3);
+    Miss(5);
+
+    server.ExpectAny(0x357D16BA).Reply();
+    table->UpdateAllRecords();
+    Miss(1);
+}
+
+TEST_F(RecordCache, AReplyWithoutARecordIsNotKept) {
+    people.recordCount = 1;
+    Open();
+    ExpectFetch('d', 1, NothingFetched());
+    EXPECT_FALSE(table->NextRecord());
+
+    server.ExpectAny(kAdd).Reply(U32(2) + ModifiedFields());
+    table->AddRecord();
+    EXPECT_EQ(table->get_RecID(), 2U);
+    Miss(2);
+}
+
+TEST_F(RecordCache, RecordsOfAnEarlierStructureAreNotServed) {
+    Open();
+    people.fields.insert(people.fields.begin(), {"number", 8, 0x200});
+    people.fields[1].remoteID = kNameID;
+    ExpectStructure();
+    ExpectFetch('d', 0, Fetched(Cell(I32(7)) + Cell(Str("1"))));
+    ReadAgain();
+    EXPECT_EQ(Shown(), "7 1");
+
+    server.ExpectAny(0x3240609C).Reply();
+    table->DropField(table->get_Field("number"));
+    Miss(1);
+}
+
+TEST_F(RecordCache, EqualIDsOnOtherConnectionsAndOpeningsAreToldApart) {
+    Open("mine");
+    ScriptedPeer otherServer;
+    auto const other = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, otherServer.Port());
+    other->Open();
+    otherServer.Expect(kTableID, kStructure).Answer(kStructureReply, people.Structure());
+    otherServer.ExpectAny(kFetch).Answer(kFetchReply, Fetched(Cell(Str("theirs"))));
+    EXPECT_EQ(OpenCached(kTableID, other)->get_Field(1)->get_Value()->get_String(), "theirs");
+    other->Close();
+
+    auto const earlier = table;
+    connection->Close();
+    connection->Open();
+    Open("later");
+    EXPECT_EQ(Shown(), "later");
+}
+
+TEST_F(RecordCache, ADeadTableGivesItsRoomBack) {
+    Open(std::string(900, '1'));
+    table = nullptr;
+    Open(std::string(900, '1'));
+    Hit(1);
+}
+
+TEST_F(RecordCache, ATableOutlivesTheCacheOfItsStartUp) {
+    Open();
+    yclient::YestraShutDownC();
+    EXPECT_FALSE(GetClientCache());
+    yclient::YestraInitC(kBudget);
+    Miss(2);
+    Hit(1);
+}
+
+TEST_F(RecordCache, AThreadThatHoldsTheConnectionCannotDeadlockWithAFetch) {
+    Open();
+    Miss(2);
+    server.Expect(kTableID + 1, kStructure).Answer(kStructureReply, TableScript{{}, 9, false}.Structure());
+    server.ExpectAny(kFetch).Answer(kFetchReply, Fetched({}));
+    auto const neighbour = OpenCached(kTableID + 1, connection);
+    server.ExpectAny(kFetch).Answer(kFetchReply, Fetched({}));
+
+    std::unique_lock lock(GetLock(*connection));
+    auto fetched = std::async(std::launch::async, [&] { return neighbour->NextRecord(); });
+    EXPECT_EQ(fetched.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    Hit(1);
+    table = nullptr;
+    EXPECT_EQ(GetLock(*connection).get_RecursionCount(), 1U);
+    lock.unlock();
+    EXPECT_TRUE(fetched.get());
+}
+
+} // namespace

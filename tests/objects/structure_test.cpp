@@ -1,0 +1,222 @@
+#include "tests/objects/people_test.h"
+
+#include <yshared/field_faces.h>
+
+using namespace zem;
+using namespace peer;
+
+namespace {
+
+using Structure = PeopleTest;
+
+TEST_F(Structure, FieldsAreFoundByIndexNameAndID) {
+    OpenTable();
+    EXPECT_EQ(table->get_FieldCount(), 2);
+    EXPECT_EQ(table->get_Fields()->get_Count(), 4U);
+    EXPECT_EQ(table->get_Field(1)->get_Name(), "name");
+    EXPECT_EQ(table->get_Field("recid")->get_Type(), kRecIDType);
+    EXPECT_EQ(table->GetFieldByID(2)->get_Name(), "age");
+    for (unsigned short const index : {0, 3, 0xFFFF})
+        EXPECT_FALSE(table->get_Field(index));
+    EXPECT_FALSE(table->get_Field("nam"));
+    EXPECT_FALSE(table->GetFieldByID(9));
+}
+
+TEST_F(Structure, ADescriptionIsReadAtEachProtocolThreshold) {
+    people.recordCount = 0;
+    people.fields[0] = {.name = "code",
+                        .type = 20,
+                        .id = 12,
+                        .maxLength = 7,
+                        .indexed = true,
+                        .size = 1ULL << 33,
+                        .typeName = "label",
+                        .arrayItems = std::pair{8, 3},
+                        .defaultExpression = "'x'",
+                        .originalFieldID = 5,
+                        .originalTableID = -6};
+    people.fields[1] = {.name = "age", .nullable = false, .method = true, .unique = true};
+    for (std::uint16_t const protocol : {866, 867, 868, 869, 879, 880, 881}) {
+        SCOPED_TRACE(protocol);
+        UseProtocol(protocol);
+        if (protocol >= 873)
+            people.fields[1].defaultValue = TypedValue(8, 4, I32(18));
+        ExpectStructure(protocol);
+        auto const table = Table_CreateInstance(kTableID, connection);
+
+        auto const code = table->get_Field(1);
+        EXPECT_TRUE(code->get_Nullable() && code->get_Indexed() && !code->get_Unique() && !code->get_IsMethod());
+        EXPECT_EQ(code->get_ID(), 12);
+        EXPECT_EQ(code->get_MaxLength(), 7U);
+        EXPECT_EQ(code->get_Size(), 1ULL << 33);
+        EXPECT_EQ(code->get_DefaultExpression(), protocol >= 869 ? "'x'" : "");
+        EXPECT_EQ(code->get_OriginalFieldID(), protocol >= 880 ? 5 : 0);
+        EXPECT_EQ(code->get_OriginalTableID(), protocol >= 880 ? -6 : 0);
+
+        auto const age = table->get_Field(2);
+        EXPECT_EQ(age->get_Name(), "age");
+        EXPECT_TRUE(!age->get_Nullable() && !age->get_Indexed() && age->get_Unique() && age->get_IsMethod());
+        EXPECT_EQ(age->get_DefaultValue() ? age->get_DefaultValue()->get_Long() : 0, protocol >= 873 ? 18 : 0);
+    }
+}
+
+TEST_F(Structure, ReadingAgainKeepsTheRecordAndPendingEdits) {
+    OpenTable(Fetched(1, NullCell() + Age(1)));
+    Set("age", "11");
+    people.fields[0].maxLength = 200;
+    ExpectStructure();
+    ReadAgain();
+
+    server.Expect(kTableID, kUpdate, U32(1) + DirtyFields({{1, NullCell()}, {2, Cell(I32(11))}}))
+        .Reply(ModifiedFields());
+    table->UpdateRecord();
+}
+
+TEST_F(Structure, ANewFieldIsFilledFromTheSameRecordAndPendingEditsStay) {
+    people.fields.push_back({"photo", 23});
+    Params const photo = Flag(false) + U32(3) + Raw("old");
+    OpenTable(Fetched(5, Name(5) + Age(5) + photo)); // The first record, but not RecID 1.
+    Set("name", "edited");
+    interface_cast<I_FldBlob>(table->get_Field("photo"))->WriteData("new", 3);
+
+    people.fields.push_back({"height", 4, 0x200});
+    server.Expect(kTableID, 0x8FFE176D, Str("height") + U32(4) + U16(6) + U32(0)).Reply(ID(0x200));
+    ExpectStructure();
+    ExpectFetch('d', 4, Fetched(5, Name(5) + Age(5) + photo + Cell(I16(180))));
+    auto const height = table->CreateField("height", kShortType, 6);
+    EXPECT_EQ(height, table->get_Field(4));
+
+    Params const dirty = DirtyFields(
+        {{1, Cell(Str("edited"))}, {2, Age(5)}, {3, Flag(false) + U32(3) + Raw("new")}, {4, Cell(I16(180))}});
+    server.Expect(kTableID, kUpdate, U32(5) + dirty).Reply(ModifiedFields());
+    table->UpdateRecord();
+}
+
+TEST_F(Structure, ARecordThatLacksItsNewFieldCannotBeUpdated) {
+    OpenTable();
+    people.fields.push_back({"height"});
+    ExpectStructure();
+    server.ExpectAny(kFetch).Fail(1, "locked");
+    EXPECT_THROW(ReadAgain(), xConnectionError);
+    EXPECT_EQ(ErrorOf([&] { table->UpdateRecord(); }), kErrorNoCurrentRecord);
+}
+
+TEST_F(Structure, FollowsAnotherClientsReorderAndDrop) {
+    OpenTable();
+    FieldArray const* const list = table->get_Fields();
+    auto const name = table->get_Field("name");
+
+    std::swap(people.fields[0], people.fields[1]);
+    ExpectStructure();
+    ExpectFetch('d', 0, Fetched(1, Age(1) + Name(1)));
+    ReadAgain();
+    EXPECT_EQ(Shown(), "10 p1");
+
+    people.fields.pop_back();
+    ExpectStructure();
+    ExpectFetch('d', 0, Fetched(1, Age(1)));
+    ReadAgain();
+    EXPECT_EQ(Shown(), "10");
+    EXPECT_EQ(list->get_Count(), 3U);
+    EXPECT_FALSE(name->get_Table());
+}
+
+TEST_F(Structure, AConvertedFieldIsANewObjectUnderItsOldID) {
+    OpenTable();
+    auto const before = table->get_Field("age");
+    people.fields[1].type = 10;
+    server.Expect(kTableID, 0xFE4244C2, ID(kAgeID) + U32(10) + U16(0) + U32(0)).Reply(ID(kAgeID));
+    ExpectStructure();
+    ExpectFetch('d', 0, Fetched(1, Name(1) + Cell(I64(1LL << 32))));
+    auto const after = table->ConvertField(before, kLLongType);
+
+    EXPECT_EQ(after, table->get_Field("age"));
+    EXPECT_EQ(Shown(), "p1 4294967296");
+    EXPECT_FALSE(before->get_Table());
+}
+
+TEST_F(Structure, ADroppedFieldLeavesTheRecords) {
+    OpenTable();
+    auto const name = table->get_Field("name");
+    Check(kTableID, {{0x3240609C, ID(kNameID), {}, [&] { table->DropField(name); }}});
+    EXPECT_FALSE(name->get_Table());
+
+    ExpectFetch('n', 1, Fetched(2, Age(2)));
+    EXPECT_TRUE(table->NextRecord());
+    EXPECT_EQ(Shown(), "20");
+}
+
+TEST_F(Structure, AFieldOutlivesItsTableAndJoinsTheNext) {
+    OpenTable();
+    auto const age = table->get_Field("age");
+    table = nullptr;
+    EXPECT_FALSE(age->get_Table());
+    EXPECT_TRUE(server.Released().empty());
+
+    // A table that fails half-way must not stay the owner of what it had taken.
+    people.fields.push_back({"unknown", 40});
+    ExpectStructure();
+    EXPECT_THROW(Table_CreateInstance(kTableID, connection), xConnectionError);
+    EXPECT_FALSE(age->get_Table());
+
+    people.fields.pop_back();
+    OpenTable();
+    EXPECT_EQ(table->get_Field("age"), age);
+    EXPECT_EQ(age->get_Table(), table);
+}
+
+TEST_F(Structure, AMalformedStructureChangesNothing) {
+    OpenTable();
+    std::vector<Params> const replies{
+        TableScript{{{"unknown type", 40}}, 0, false}.Structure(),
+        TableScript{{{"a table's id", 8, kTableID}}, 0, false}.Structure(),
+        U16(1) + U16(0) + U32(0),
+        U16(0xFFFF) + U16(1) + U32(0),
+    };
+    for (Params const& reply : replies) {
+        server.Expect(kTableID, kStructure).Answer(kStructureReply, reply);
+        EXPECT_EQ(ErrorOf([&] { ReadAgain(); }), kErrorMalformedReply);
+        EXPECT_EQ(Shown(), "p1 10");
+        EXPECT_EQ(table->get_Field("name")->get_Table(), table);
+    }
+    ExpectFetch('l', 1, Person(3));
+    EXPECT_TRUE(table->LastRecord());
+}
+
+TEST_F(Structure, AReplyThatNamesTheTableBeingReadStartsNoSecondRead) {
+    people = {{{.name = "born", .type = 16, .nullable = false, .maxLength = 0}}};
+    ExpectStructure();
+    server.Expect(kTableID, 0x952E0ABD).Reply(ID(kTableID)); // When the field is made,
+    server.Expect(kTableID, 0x952E0ABD).Reply(ID(kTableID)); // and when it is described.
+    EXPECT_EQ(Table_CreateInstance(kTableID, connection)->get_FieldCount(), 1);
+}
+
+TEST_F(Structure, TwoThreadsMayReadOneTableAgainAtOnce) {
+    constexpr int kReadsEach = 20;
+    OpenTable();
+    for (int read = 0; read < 2 * kReadsEach; ++read) {
+        std::swap(people.fields[0], people.fields[1]);
+        ExpectStructure();
+        ExpectFetch('d', 0, Fetched(1, read % 2 == 0 ? Age(1) + Name(1) : Name(1) + Age(1)));
+    }
+    auto const readOften = [&] {
+        for (int read = 0; read < kReadsEach; ++read)
+            ReadAgain();
+    };
+    std::thread other(readOften);
+    readOften();
+    other.join();
+    EXPECT_EQ(Shown(), "p1 10");
+}
+
+TEST_F(Structure, OnlyALostConnectionMakesTheFirstFetchFatal) {
+    ExpectStructure();
+    server.ExpectAny(kFetch).Fail(1, "encrypted");
+    EXPECT_EQ(Table_CreateInstance(kTableID, connection)->get_FieldCount(), 2);
+
+    ExpectStructure();
+    server.ExpectAny(kFetch).HangUp();
+    EXPECT_THROW(Table_CreateInstance(kTableID, connection), xStreamError);
+}
+
+} // namespace
