@@ -13,6 +13,7 @@
 #include <future>
 #include <random>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,7 +125,13 @@ TEST_F(Tls, TrustsTheGivenFolderOrElseTheSystem) {
 }
 
 TEST_F(Tls, AHandshakeFailsWithAPeerThatIsPlainOrGoneOrSilent) {
-    ScriptedPeer const plain({.greeting = "not a TLS record", .cutAfter = 16});
+    ScriptedPeer const plain({.secure = [](int descriptor) {
+        peer::Socket socket(dup(descriptor));
+        socket.Write("not a TLS record");
+        std::string untilTheClientLeaves(65536, 0);
+        socket.Read(untilTheClientLeaves.data(), untilTheClientLeaves.size());
+        return nullptr;
+    }});
     ScriptedPeer const gone({.secure = [](int) { return nullptr; }});
     peer::Listener const silent;
     EXPECT_EQ(TlsFailure([&] { Open(plain.Port()); }), "error 0x63000: 1");
