@@ -100,6 +100,7 @@ void YC_Cursor_Server::Truncate() {
 // What was fetched is dropped first, because the request for the count may fail.
 void YC_Cursor_Server::OnRecordsRemoved(ERemoved removed) {
     Records().put_InvalidData();
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the cursor's own getter answers the count that is now stale.
     Records().put_RecordCount(removed == ERemoved::kAll ? 0 : YC_Gen_Table::get_RecordCount());
 }
 

@@ -55,7 +55,7 @@ public:
     virtual void put_OwnsTable(smart_ptr<I_Table> table) = 0;
     virtual void put_OwnsCursor(smart_ptr<I_Cursor> cursor) = 0;
 
-    /// Takes the current record out of the cursor.
+    /// Takes the record at the server's position out of the cursor; see `get_Position`.
     virtual void DropRecord() = 0;
 
     /// The server gives the two numbers their meaning. The record count follows.
