@@ -6,7 +6,8 @@
 namespace zem {
 
 void BufferValue::SetRoom(std::size_t size) {
-    if (size >= INT_MAX)
+    // The length of a text travels as a signed number, and that of bytes as an unsigned one.
+    if (size > (get_Category() == TYPE_CATEGORY::kBinary ? UINT_MAX : INT_MAX - 1U))
         ThrowBadArgument("The content is too long for a value.");
     mStorage.resize(size + kTerminatorSize);
 }
