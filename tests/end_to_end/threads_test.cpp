@@ -1,5 +1,7 @@
 #include "tests/end_to_end/fixture.h"
 
+#include <yshared/connectable.h>
+
 #include <atomic>
 #include <latch>
 
@@ -44,6 +46,14 @@ protected:
     Client shared{server, "shared"};
     Client beside{server, "beside"};
 };
+
+TEST_F(EndToEndThreads, TheCacheKeepsTheSameIDOfTwoConnectionsApart) {
+    auto const one = shared.sql->SqlSelect("SELECT owner FROM t", ECursorLocation::kServerSide, ELockType::kShared);
+    auto const other = beside.sql->SqlSelect("SELECT owner FROM t", ECursorLocation::kServerSide, ELockType::kShared);
+    ASSERT_EQ(interface_cast<I_Connectable>(one)->get_RemoteID(), interface_cast<I_Connectable>(other)->get_RemoteID());
+    EXPECT_EQ(RecordsOf(*one), Records(kRecords, "shared"));
+    EXPECT_EQ(RecordsOf(*other), Records(kRecords, "beside"));
+}
 
 TEST_F(EndToEndThreads, ShareAConnectionUntilItIsClosedUnderThem) {
     std::latch busy(kThreads);
