@@ -116,7 +116,7 @@ TEST(Params, ArgumentsWithoutAFormAreRefused) {
                                 Writing(PutSortOrder, new SortOrder{SortItem()}), Writing(PutValueParam, endless)}) {
         MemoryStream stream;
         PacketSnd packet(stream, 1, 2, nullptr, nullptr, 886, false);
-        EXPECT_EQ(CodeThrownBy<xException>([&] { write(packet); }), 0x0A501U);
+        EXPECT_EQ(ErrorOf([&] { write(packet); }), 0x0A501U);
         EXPECT_EQ(packet.get_ParamCount(), 1);
     }
     members->Clear();
@@ -231,8 +231,7 @@ TEST(Params, HostileRepliesAreMalformed) {
         {Reading(GetProperties), "00000001 00000000 00000006 00"},
     };
     for (auto const& hostile : cases)
-        EXPECT_EQ(CodeThrownBy<xException>([&] { ReadHex(hostile.second, hostile.first); }), 0x82515U)
-            << hostile.second.substr(0, 60);
+        EXPECT_EQ(ErrorOf([&] { ReadHex(hostile.second, hostile.first); }), 0x82515U) << hostile.second.substr(0, 60);
 }
 
 } // namespace

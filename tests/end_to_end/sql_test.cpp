@@ -148,10 +148,10 @@ TEST_P(EndToEndSql, QueriesAnswerACountOrACursor) {
 }
 
 TEST_P(EndToEndSql, RefusalsLeaveTheConnectionUsable) {
-    EXPECT_EQ(CodeThrownBy<xConnectionError>([&] { Select("SELECT * FROM nowhere"); }), 0x68001U);
-    EXPECT_EQ(CodeThrownBy<xConnectionError>([&] { sql.CreateStatement("nonsense"); }), 0x68001U);
-    EXPECT_EQ(CodeThrownBy<xConnectionError>([&] { sql.SqlExecute("ATTACH ':memory:' AS other"); }), 0x68001U);
-    EXPECT_EQ(CodeThrownBy<xConnectionError>([&] { client.database->Defragment(); }), 0x0A000U);
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { Select("SELECT * FROM nowhere"); }), 0x68001U);
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { sql.CreateStatement("nonsense"); }), 0x68001U);
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { sql.SqlExecute("ATTACH ':memory:' AS other"); }), 0x68001U);
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { client.database->Defragment(); }), 0x0A000U);
     EXPECT_EQ(RecordsOf(*Select("SELECT 1")), Records{"1"});
 }
 

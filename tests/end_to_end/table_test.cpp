@@ -45,7 +45,7 @@ TEST_F(EndToEndTable, AddsRecordsWithTheServersDefaults) {
     EXPECT_EQ(table->get_RecID(), 5U);
     EXPECT_EQ(RecordOf(*table), "é|null|7");
 
-    EXPECT_EQ(CodeThrownBy<xConnectionError>([&] { table->AddRecord(); }), 0x68013U); // The name is taken.
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { table->AddRecord(); }), 0x68013U); // The name is taken.
     Set("name", "f");
     EXPECT_EQ(table->AddRecord(), 6U);
     EXPECT_EQ(Stored(), (Records{"a|1|1", "b|null|2", "c|3|3", "d|4|4", "é|null|7", "f|null|7"}));

@@ -112,8 +112,8 @@ TEST(Array, OfPointersDeletesOnlyWhatItOwns) {
 }
 
 TEST(Exceptions, CarryTheirCodeAndTextsOutOfTheLibrary) {
-    EXPECT_EQ(test::CodeThrownBy<xConnectionError>(ThrowMalformedReply), 0x82515U);
-    EXPECT_EQ(test::CodeThrownBy<xFeatureError>([] { Required(smart_ptr<I_Unknown>(), "It"); }), 0x0A501U);
+    EXPECT_EQ(test::ErrorOf<xConnectionError>(ThrowMalformedReply), 0x82515U);
+    EXPECT_EQ(test::ErrorOf<xFeatureError>([] { Required(smart_ptr<I_Unknown>(), "It"); }), 0x0A501U);
 
     xException const copy = ysql::xSqliteError(0x68500, u"Größe", "", "third");
     EXPECT_EQ(copy.get_Text(), "Größe");

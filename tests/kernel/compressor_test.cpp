@@ -67,7 +67,7 @@ TEST(ZipCompressor, RefusesWhatIsNotExactlyOneSoundStream) {
     for (unsigned int const pieceSize : {1U, 32768U}) {
         auto const compressor = make_smart<ZipCompressor>(9, pieceSize);
         auto const failure = [&](Bytes const& packed, std::size_t room) {
-            return test::CodeThrownBy<xConnectionError>([&] { Decompress(*compressor, packed, room); });
+            return test::ErrorOf<xConnectionError>([&] { Decompress(*compressor, packed, room); });
         };
         Bytes const sound = Compress(*compressor, Noise(500));
         Bytes wrongChecksum = sound;

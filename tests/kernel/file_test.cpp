@@ -12,7 +12,7 @@ namespace {
 
 using namespace zem;
 using namespace std::string_literals;
-using test::CodeThrownBy;
+using test::ErrorOf;
 
 smart_ptr<I_File> FileAt(String const& path) { return CreateFile(make_smart<Location>(path)); }
 
@@ -37,7 +37,7 @@ TEST(File, ReadsStopAtTheEnd) {
     char buffer[8] = {};
     EXPECT_EQ(file->Read(buffer, 1, 7), 3U);
     EXPECT_STREQ(buffer, "bcd");
-    EXPECT_EQ(CodeThrownBy<xOSFileError>([&] { file->ReadExactly(buffer, 1, 4); }), 0x59000U);
+    EXPECT_EQ(ErrorOf<xOSFileError>([&] { file->ReadExactly(buffer, 1, 4); }), 0x59000U);
 }
 
 TEST(File, OpensANonAsciiPathHeldEitherWay) {
@@ -55,9 +55,9 @@ TEST(File, OpensOnlyARegularFileOfExactlyThatName) {
     ASSERT_EQ(mkfifo(folder.Path("pipe").c_str(), 0600), 0);
     std::string const withZero = folder.Write("data", "kept") + "\0.txt"s;
 
-    EXPECT_EQ(CodeThrownBy<xOSFileError>([&] { FileAt(folder.Path("absent"))->Open(); }), 0x59503U);
+    EXPECT_EQ(ErrorOf<xOSFileError>([&] { FileAt(folder.Path("absent"))->Open(); }), 0x59503U);
     for (std::string const& path : {folder.Path(), folder.Path("pipe"), withZero})
-        EXPECT_EQ(CodeThrownBy<xOSFileError>([&] { FileAt(path)->Open(); }), 0x59000U) << path;
+        EXPECT_EQ(ErrorOf<xOSFileError>([&] { FileAt(path)->Open(); }), 0x59000U) << path;
 
     EXPECT_THROW(FileAt(withZero)->Create(), xOSFileError);
     EXPECT_EQ(folder.Read("data"), "kept");

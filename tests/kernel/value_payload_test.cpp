@@ -148,7 +148,7 @@ TEST(ValuePayload, BadItemsAreMalformed) {
             auto const value = CreateValue(type);
             std::string const bytes = Unhex(hex);
             interface_cast<I_ValueBinary>(value)->put_Data(bytes.data(), bytes.size());
-            EXPECT_EQ(CodeThrownBy<xException>([&] { value->get_String(); }), 0x82515U) << hex;
+            EXPECT_EQ(ErrorOf([&] { value->get_String(); }), 0x82515U) << hex;
         }
 }
 

@@ -21,7 +21,7 @@ smart_ptr<I_Value> Parsed(unsigned int type, String const& text, DTFormat const&
 
 template <class Action>
 bool IsRefused(Action action) {
-    return CodeThrownBy<xFeatureError>(action) == 0x0A501;
+    return ErrorOf<xFeatureError>(action) == 0x0A501;
 }
 
 TEST(Value, AssignConvertsOrRefusesAndThenChangesNothing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/scripted_peer.h"
+#include "tests/support/thrown.h"
 
 #include <yclient/yclient.h>
 
@@ -8,16 +9,7 @@
 
 namespace peer {
 
-/// The error code that the action throws as an `Exception`; 0 when it throws nothing.
-template <class Exception = zem::xException, class Action>
-unsigned int ErrorOf(Action&& action) {
-    try {
-        action();
-        return 0;
-    } catch (Exception const& error) {
-        return error.get_ErrorCode();
-    }
-}
+using test::ErrorOf;
 
 /// A row of an interface's table of cases: the code and parameters that must be sent, the reply, and the call with
 /// the check of its result.

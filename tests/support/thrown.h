@@ -1,16 +1,18 @@
 #pragma once
 
+#include <yshared/exceptions.h>
+
 namespace test {
 
-/// The code of the `Error` that the action throws; 0 when it throws nothing.
-template <class Error, class Action>
-unsigned int CodeThrownBy(Action action) {
+/// The error code that the action throws as an `Exception`; 0 when it throws nothing.
+template <class Exception = zem::xException, class Action>
+unsigned int ErrorOf(Action&& action) {
     try {
         action();
-    } catch (Error const& error) {
+        return 0;
+    } catch (Exception const& error) {
         return error.get_ErrorCode();
     }
-    return 0;
 }
 
 } // namespace test

@@ -40,7 +40,7 @@ enum EValueType : unsigned int {
     kCompoundType = 99,
 };
 
-/// Why a field's value is taken. Either way the field becomes dirty.
+/// Why a field's value is taken. The two act alike: the field becomes dirty, and no earlier value is kept.
 enum class EValueAccess : short {
     kNewRecord = 1,
     kChange = 2,

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace zem;
-using test::CodeThrownBy;
+using test::ErrorOf;
 
 /// The daemons end with the namespace.
 void Shell(std::string const& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
@@ -43,8 +43,8 @@ TEST(Discovery, FindsResolvesAndConnectsToPublishedServices) {
     ASSERT_STREQ(host, "demohost") << "Run this through in_namespace, so that no multicast leaves the machine.";
 
     EXPECT_EQ(yclient::LocateBonjourService(nullptr), nullptr);
-    EXPECT_EQ(CodeThrownBy<xBonjourError>([] { Browse("_demo._tcp"); }), 0x64501U);
-    EXPECT_EQ(CodeThrownBy<xBonjourError>([] { Resolve("My Demo._demo._tcp.local."); }), 0x64501U);
+    EXPECT_EQ(ErrorOf<xBonjourError>([] { Browse("_demo._tcp"); }), 0x64501U);
+    EXPECT_EQ(ErrorOf<xBonjourError>([] { Resolve("My Demo._demo._tcp.local."); }), 0x64501U);
 
     Shell("mkdir /run/dbus && dbus-daemon --system --fork && avahi-daemon --daemonize --no-chroot --no-rlimits");
     peer::ScriptedPeer server;
@@ -66,7 +66,7 @@ TEST(Discovery, FindsResolvesAndConnectsToPublishedServices) {
         EXPECT_EQ(Resolve(malformed), ":0") << malformed;
     EXPECT_EQ(Resolve(nullptr), ":0");
     std::string const overlong = std::string(5000, 'x') + "._demo._tcp.local.";
-    EXPECT_EQ(CodeThrownBy<xBonjourError>([&] { Resolve(overlong.c_str()); }), 0x64501U);
+    EXPECT_EQ(ErrorOf<xBonjourError>([&] { Resolve(overlong.c_str()); }), 0x64501U);
 
     yclient::YestraInitC();
     auto const connection = yclient::CreateConnection("My Demo._demo._tcp.local.", "user", "secret", nullptr, 1);

@@ -51,8 +51,8 @@ TEST_F(FileStream, ReportsItsEnd) {
     auto const stream = NewStream("data");
     stream->put("ab", 2).Seek(0, ESeekMode::kFromStart);
     int number = 0;
-    EXPECT_EQ(test::CodeThrownBy<xStreamError>([&] { stream->get(number); }), 0x6050DU);
-    EXPECT_EQ(test::CodeThrownBy<xStreamError>([&] { stream->get(number); }), 0x60508U);
+    EXPECT_EQ(test::ErrorOf<xStreamError>([&] { stream->get(number); }), 0x6050DU);
+    EXPECT_EQ(test::ErrorOf<xStreamError>([&] { stream->get(number); }), 0x60508U);
     EXPECT_TRUE(stream->get_Eof());
     stream->Reset();
     EXPECT_TRUE(stream->CanRead());

@@ -14,7 +14,7 @@ namespace {
 
 using namespace zem;
 using namespace peer;
-using test::CodeThrownBy;
+using test::ErrorOf;
 using Mover = decltype(SendFile);
 
 constexpr std::size_t kChunk = 102400;
@@ -77,7 +77,7 @@ protected:
     }
 
     bool IsInvalid() {
-        return CodeThrownBy<xStreamError>([&] { SendRequest(); }) == 0x6050B;
+        return ErrorOf<xStreamError>([&] { SendRequest(); }) == 0x6050B;
     }
 
     test::ScratchFolder folder;
@@ -191,7 +191,7 @@ TEST_F(FileTransfer, AnUploadTellsTheServerOfAFileThatIsMissingOrShrinks) {
 
 TEST_F(FileTransfer, AnOlderUploadThatCannotGoOnInvalidatesTheStream) {
     server.ExpectAny(kOperation);
-    EXPECT_EQ(CodeThrownBy<xOSFileError>([&] { Move(SendFile, folder.Path("absent")); }), 0x59503U);
+    EXPECT_EQ(ErrorOf<xOSFileError>([&] { Move(SendFile, folder.Path("absent")); }), 0x59503U);
     EXPECT_TRUE(IsInvalid());
 }
 

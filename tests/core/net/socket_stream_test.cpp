@@ -19,7 +19,7 @@ using namespace std::literals;
 
 template <class Action>
 unsigned int StreamError(Action action) {
-    return test::CodeThrownBy<xStreamError>(action);
+    return test::ErrorOf<xStreamError>(action);
 }
 
 /// A connected plain stream, with the other end's bare socket in the test's hands.
@@ -151,7 +151,7 @@ TEST_F(SocketStream, OnceClosedItNeverTouchesItsOldDescriptor) {
     EXPECT_EQ(StreamError([&] { out.put(1); }), 0x6050BU);
     EXPECT_EQ(StreamError([&] { Get(); }), 0x6050AU);
     unsigned int seconds = 0;
-    EXPECT_EQ(test::CodeThrownBy<xExternalError>([&] { socket.get_recv_timeout(seconds); }), unsigned{EBADF});
+    EXPECT_EQ(test::ErrorOf<xExternalError>([&] { socket.get_recv_timeout(seconds); }), unsigned{EBADF});
     in = nullptr;
     EXPECT_EQ(close(number), 0);
 }

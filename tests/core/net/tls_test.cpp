@@ -21,7 +21,7 @@ using namespace zem;
 using namespace std::literals;
 using peer::Raw;
 using peer::ScriptedPeer;
-using test::CodeThrownBy;
+using test::ErrorOf;
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned int kQuestion = 0x1234;
@@ -121,7 +121,7 @@ TEST_F(Tls, TrustsTheGivenFolderOrElseTheSystem) {
     EXPECT_EQ(TlsFailure([&] { Open(server.Port()); }), "error 0x63501: unable to get local issuer certificate");
 
     yclient::SetTrustStore(folder.Path("absent.pem"));
-    EXPECT_EQ(CodeThrownBy<xSSLError>([&] { Open(server.Port()); }), 0x63000U);
+    EXPECT_EQ(ErrorOf<xSSLError>([&] { Open(server.Port()); }), 0x63000U);
 }
 
 TEST_F(Tls, AHandshakeFailsWithAPeerThatIsPlainOrGoneOrSilent) {
@@ -135,7 +135,7 @@ TEST_F(Tls, AHandshakeFailsWithAPeerThatIsPlainOrGoneOrSilent) {
     ScriptedPeer const gone({.secure = [](int) { return nullptr; }});
     peer::Listener const silent;
     EXPECT_EQ(TlsFailure([&] { Open(plain.Port()); }), "error 0x63000: 1");
-    EXPECT_EQ(CodeThrownBy<xSSLError>([&] { Open(gone.Port()); }), 0x63000U);
+    EXPECT_EQ(ErrorOf<xSSLError>([&] { Open(gone.Port()); }), 0x63000U);
     EXPECT_EQ(TlsFailure([&] { Open(silent.Port(), "localhost", 1); }), "error 0x63000: timeout error");
 }
 
@@ -165,7 +165,7 @@ TEST_F(Tls, AReadThatTimesOutEndsTheConnection) {
     auto const connection = Open(server.Port(), "localhost", 1);
     server.ExpectAny(kQuestion);
     EXPECT_EQ(TlsFailure([&] { Ask(*connection); }), "error 0x63000: timeout error");
-    EXPECT_EQ(CodeThrownBy<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
+    EXPECT_EQ(ErrorOf<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
 }
 
 TEST_F(Tls, AWriteThatTimesOutEndsTheConnection) {
@@ -184,7 +184,7 @@ TEST_F(Tls, AWriteThatTimesOutEndsTheConnection) {
             connection->get_OStream()->put(static_cast<void const*>(filler.data()), filler.size());
     };
     EXPECT_EQ(TlsFailure(flood), "error 0x63000: timeout error");
-    EXPECT_EQ(CodeThrownBy<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
+    EXPECT_EQ(ErrorOf<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
     finished.set_value();
     server.AwaitScript();
 }
@@ -201,7 +201,7 @@ TEST_F(Tls, WritingAndClosingAfterThePeerHasGoneRaiseNoSignal) {
             for (int i = 0; i < writes; ++i)
                 connection->get_OStream()->put(i).Flush();
         };
-        EXPECT_EQ(CodeThrownBy<xStreamError>(write), writes == 1 ? 0U : 0x6050BU);
+        EXPECT_EQ(ErrorOf<xStreamError>(write), writes == 1 ? 0U : 0x6050BU);
         connection->Close(false);
     }
 }

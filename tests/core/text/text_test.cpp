@@ -140,7 +140,7 @@ TEST(Converters, UTF8IsStrictAndKeepsToItsCapacity) {
             EXPECT_STREQ(bytes.data(), "\xF0\x9F\x98\x80");
         }
     }
-    EXPECT_EQ(test::CodeThrownBy<xFeatureError>([&] { return StToUTF16("\xFF", -1, converter.get()); }), 0x2C000U);
+    EXPECT_EQ(test::ErrorOf<xFeatureError>([&] { return StToUTF16("\xFF", -1, converter.get()); }), 0x2C000U);
 }
 
 TEST(Converters, ThePlainOneCutsWhatDoesNotFit) {
