@@ -11,8 +11,6 @@ namespace {
 
 using namespace peer;
 
-constexpr std::size_t kSetupSize = 5;
-constexpr std::size_t kStepSize = 3;
 constexpr std::size_t kReplyHeadSize = 6;
 constexpr std::size_t kMostSteps = 48;
 constexpr unsigned int kMostReplies = 500;

@@ -13,6 +13,9 @@
 
 namespace fuzz {
 
+constexpr std::size_t kSetupSize = 5;
+constexpr std::size_t kStepSize = 3;
+
 /// What the application holds: its connection, and whatever its steps have given it.
 class Holdings {
 public:

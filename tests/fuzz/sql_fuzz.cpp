@@ -180,6 +180,7 @@ std::vector<std::string> Seeds() {
                                    Sqlite(kClient),
                                    Sqlite(kServer),
                                    ServerCursor({}, small, kServer)};
+    seeds.push_back(ClientCursor({}, SampleTable({{20, Str(std::string(300, 'x'))}})));
     for (auto const& [setup, table] : SampleTables()) {
         seeds.push_back(ClientCursor(setup, table));
         seeds.push_back(ServerCursor(setup, table, kCached));

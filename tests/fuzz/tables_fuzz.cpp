@@ -67,6 +67,14 @@ std::string OrderOfFields() {
         .Input();
 }
 
+std::string Bytes() {
+    return WithTable(SampleTable({{23, U32(1) + Raw("b")}, {24, Str("t")}, {33, U16(1)}}))
+        .Do("field", 1).Do("write bytes", 40).Do("field", 2).Do("write bytes", 3).Do("hold value")
+        .Do("field", 3).Do("put value").Answer(0xA20C3E21, U16(1))
+        .Do("drop field").Do("update").Answer(kUpdateRecord, ModifiedFields()).Do("delete bytes")
+        .Input();
+}
+
 std::string Links(bool linkComesFirst) {
     Conversation conversation = WithDatabase(kSteps).Answer(0xA055C3AE, Flag(true));
     SampleTable({{30, U32(1)}, {33, U16(1)}}).AddTo(conversation);
@@ -96,7 +104,7 @@ std::string Links(bool linkComesFirst) {
 bool Run(std::string_view input) { return Play(kSteps, input); }
 
 std::vector<std::string> Seeds() {
-    std::vector<std::string> seeds{OrderOfFields(), Links(false), Links(true),
+    std::vector<std::string> seeds{OrderOfFields(), Bytes(), Links(false), Links(true),
                                    Edits({.protocol = 866}, SampleTable({{8, I32(1)}}))};
     for (auto const& [setup, table] : SampleTables()) {
         seeds.push_back(Edits(setup, table));
