@@ -49,7 +49,7 @@ void YC_Connection::StartNotifications(I_PacketRcv& startUpReply) {
 
     OpenNotificationConnection();
     // The listener holds no reference, or the connection could never be destroyed: `Close` waits for it instead.
-    mListener = std::thread(&YC_Connection::ListenForNotification, this, mNotificationStream);
+    mListener = std::thread([this, stream = mNotificationStream] { ListenForNotification(stream); });
 }
 
 void YC_Connection::OpenNotificationConnection() {
