@@ -2,6 +2,8 @@
 
 #include "kernel/values/fixed_value.h"
 
+#include <yshared/connectable.h>
+#include <yshared/mutex.h>
 #include <yshared/type.h>
 
 namespace zem {
@@ -16,7 +18,13 @@ public:
 
 protected:
     String Text() const final {
-        return mIdentifiers ? mIdentifiers->get_IdentAsString(get_UShort()) : FixedValue::Text();
+        if (!mIdentifiers)
+            return FixedValue::Text();
+        // The type only lends the text, and a reply to another thread may replace it before it has been copied.
+        std::unique_lock<Thread_Mutex_Recursive_Posix> lock;
+        if (auto const proxy = interface_cast<I_Connectable>(mIdentifiers))
+            lock = std::unique_lock(*proxy->get_Connection()->get_Lock());
+        return mIdentifiers->get_IdentAsString(get_UShort());
     }
 
     void PutText(StoredText text) final {
