@@ -41,7 +41,8 @@ public:
 
     // These send nothing: they answer from the structure as it was last read. The count and the index leave out the
     // system fields "RecID" and "OID"; the name, whose case is ignored, the id and the list include them. The list
-    // belongs to the table and shows later changes.
+    // belongs to the table and shows later changes. Any operation that answers a table may read this one's structure
+    // again, so a loop that calls one must walk a copy of the list.
     virtual unsigned short get_FieldCount() const = 0;
     virtual smart_ptr<I_Field> get_Field(unsigned short index) const = 0;
     virtual smart_ptr<I_Field> get_Field(String const& name) const = 0;
