@@ -83,6 +83,8 @@ smart_ptr<I_Value> Converted(I_Value const& value, unsigned int type) {
     return converted;
 }
 
+void CompareWithOther(I_Value const& value, Turn turn) { value.Compare(Required(turn.Other<I_Value>(), "A value")); }
+
 void SendBack(I_Value const& value, Turn turn) {
     Ask(turn, [&](Exchange& call) { call.Put<Value>(&value); });
 }
@@ -119,7 +121,7 @@ Steps const kSteps{
     On<I_Value>("clone",               [](auto& it, Turn turn) { return it.Clone(turn.number % 2); }),
     On<I_Value>("convert",             [](auto& it, Turn turn) { return Converted(it, turn.number); }),
     On("assign",                       &I_Value::Assign),
-    On<I_Value>("compare",             [](auto& it, Turn turn) { it.Compare(*turn.Other<I_Value>()); }),
+    On<I_Value>("compare",             CompareWithOther),
     On<I_Value>("send back",           SendBack),
     On<I_Value>("read again",          [](auto& value, Turn turn) {
         smart_ptr<I_Value> held = &value;
