@@ -25,7 +25,11 @@ constexpr Command<KeyField(UShort)> kPrimaryKeyField {0xB1A91E81};
 constexpr Command<KeyField(UShort)> kForeignKeyField {0xA37BA9E7};
 // clang-format on
 
-class YC_Link final : public Proxy<Faces<I_Link, I_Link2>, YC_Link_imp> {};
+class YC_Link final : public Proxy<Faces<I_Link, I_Link2>, YC_Link_imp> {
+public:
+    // A plain link is the one kind whose `I_Connectable` face asks the server too.
+    bool get_IsStatic() const override { return AskIsStatic(); }
+};
 
 class YC_LinkOnValues final : public Proxy<Faces<I_Link, I_Link2, I_LinkOnValues>, YC_Link_imp, I_LinkOnValues> {
 public:

@@ -75,11 +75,14 @@ unsigned short YC_Gen_Link::get_BranchCount() const { return Call(kBranchCount);
 int YC_Gen_Link::get_ID() const { return Call(kID); }
 bool YC_Gen_Link::get_IsBetween(TableArg first, TableArg second) const { return Call(kIsBetween, first, second); }
 smart_ptr<I_Database> YC_Gen_Link::get_Database() const { return Call(kDatabase); }
-bool YC_Gen_Link::get_IsStatic() const { return Call(kIsStatic); }
+bool YC_Gen_Link::AskIsStatic() const { return Call(kIsStatic); }
 bool YC_Gen_Link::get_IsSystem() const { return Call(kIsSystem); }
 bool YC_Gen_Link::get_IsTemporary() const { return Call(kIsTemporary); }
 ELinkKind YC_Gen_Link::get_Kind() const { return Call(kKind); }
-String const& YC_Gen_Link::get_LinkName() const { return CallInto(mLinkName, kLinkName); }
+String const& YC_Gen_Link::get_LinkName() const {
+    std::scoped_lock const lock(ConnectionLock());
+    return mLinkName = Call(kLinkName); // Not `CallInto`: an object pointer's link asks even when its field is local.
+}
 void YC_Gen_Link::put_LinkName(String const& name) { Call(kPutLinkName, name); }
 EOnDeletion YC_Gen_Link::get_OnDelete() const { return Call(kOnDelete); }
 void YC_Gen_Link::put_OnDelete(EOnDeletion rule) { Call(kPutOnDelete, rule); }

@@ -10,14 +10,22 @@ using TableArg = smart_ptr<I_Table const>;
 using RowSetPtr = smart_ptr<I_RowSet>;
 using Way = ERecursionDirection;
 
+/// `I_Connectable` has a `get_IsStatic` too, which an override in a class that has both faces would capture.
+class LinkFace : public I_Link {
+public:
+    bool get_IsStatic() const override { return AskIsStatic(); }
+
+protected:
+    virtual bool AskIsStatic() const = 0;
+};
+
 /// The `I_Link` face, but for its plug-in slot.
-class YC_Gen_Link : public I_Link, public YC_Gen_Storage {
+class YC_Gen_Link : public LinkFace, public YC_Gen_Storage {
 public:
     unsigned short get_BranchCount() const override;
     int get_ID() const override;
     bool get_IsBetween(TableArg first, TableArg second) const override;
     smart_ptr<I_Database> get_Database() const override;
-    bool get_IsStatic() const override;
     bool get_IsSystem() const override;
     bool get_IsTemporary() const override;
     ELinkKind get_Kind() const override;
@@ -67,6 +75,9 @@ public:
     bool Diagnose(smart_ptr<I_OStream>, EVerboseLevel) override { return false; }
     bool Diagnose(smart_ptr<I_Location> report, EVerboseLevel level) override;
     void Repair() override;
+
+protected:
+    bool AskIsStatic() const override;
 
 private:
     mutable String mLinkName;

@@ -40,6 +40,14 @@ TEST_F(Links, AnyKindThatIsNotKnownMakesAPlainLink) {
     }
 }
 
+TEST_F(Links, OnlyAPlainLinkAsksWhetherItsConnectableFaceIsStatic) {
+    EXPECT_FALSE(interface_cast<I_Connectable>(link)->get_IsStatic());
+
+    smart_ptr<I_Link> const plain = Link_CreateInstance(7, connection, ELinkKind::kPlain);
+    server.Expect(7, 0x4E93E19C).Reply(Flag(true));
+    EXPECT_TRUE(interface_cast<I_Connectable>(plain)->get_IsStatic());
+}
+
 TEST_F(Links, PropertiesAndMaintenance) {
     I_Link& it = *link;
     smart_ptr<I_Table> const one = MakeTable(kOneID);

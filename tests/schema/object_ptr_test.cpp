@@ -65,6 +65,7 @@ TEST_F(ObjectPointers, OperationsOfOneNameSendTheCodeOfTheirFace) {
         {0x65A1BD57, {}, I32(-3), [&] { EXPECT_EQ(link->get_ID(), -3); }},
         {0x91F0FCA3, {}, U64(64), [&] { EXPECT_EQ(link->get_Size(), 64U); }},
         {0x23BDB874, {}, Flag(true), [&] { EXPECT_TRUE(link->get_IsTemporary()); }},
+        {0x4E93E19C, {}, Flag(true), [&] { EXPECT_TRUE(link->get_IsStatic()); }},
         {0x41AEDD4C, {}, {}, [&] { link->Compact(); }},
         {0xD518FA29, {}, {}, [&] { link->Defragment(); }},
         {0x66540EC7, {}, {}, [&] { link->Repair(); }},
@@ -77,6 +78,7 @@ TEST_F(ObjectPointers, OperationsOfOneNameSendTheCodeOfTheirFace) {
     CheckDiagnosis(*link, kPointerID, 0x635ABBAD);
     CheckDiagnosis(*field, kPointerID, 0x4DE7C27C);
 
+    EXPECT_FALSE(interface_cast<I_Connectable>(link)->get_IsStatic());
     EXPECT_EQ(field->get_ID(), 1);
     EXPECT_EQ(field->get_Type(), 30U);
     EXPECT_NE(link->get_ForeignPlugin(), interface_cast<I_ForeignPlugin>(link));
