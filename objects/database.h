@@ -82,8 +82,8 @@ public:
     smart_ptr<I_Type> CreateType(String const& name, TYPE_CATEGORY category) override;
     void DropType(smart_ptr<I_Type> type) override;
 
-    /// Lists a table that was reached by another road, which keeps it alive. Null is ignored.
-    void RegisterTable(smart_ptr<I_Table> const& table) const;
+    /// Lists a table, which keeps it alive, and answers it. Null is ignored.
+    smart_ptr<I_Table> RegisterTable(smart_ptr<I_Table> const& table) const;
 
     /// The whole format, for the replies to queries, which bring it or are given it. Nothing is sent.
     DTFormat CopyDTFormat() const {

@@ -1,6 +1,7 @@
 #include "objects/database.h"
 
 #include "core/factories.h"
+#include "objects/table.h"
 
 namespace zem {
 namespace {
@@ -55,7 +56,12 @@ void YC_Database_imp::Unlist(Array<smart_ptr<Face>>& list, smart_ptr<Face> const
     list.RemoveItem(proxy);
 }
 
-void YC_Database_imp::RegisterTable(smart_ptr<I_Table> const& table) const { Listed(*mTables, table); }
+smart_ptr<I_Table> YC_Database_imp::RegisterTable(smart_ptr<I_Table> const& table) const {
+    std::scoped_lock const lock(ConnectionLock());
+    if (auto* const proxy = dynamic_cast<YC_Table_imp*>(table.get()))
+        proxy->put_ListedBy(get_RemoteID());
+    return Listed(*mTables, table);
+}
 
 smart_ptr<I_IndexStyle> YC_Database_imp::get_IndexStyle_ByIndex(unsigned int index) const {
     return Listed(*mIndexStyles, Call(kIndexStyleByIndex, index));
@@ -117,15 +123,15 @@ void YC_Database_imp::DropLink(smart_ptr<I_Link> link) {
 }
 
 smart_ptr<I_Table> YC_Database_imp::get_Table(unsigned int index) const {
-    return Listed(*mTables, Call(kTableByIndex, index));
+    return RegisterTable(Call(kTableByIndex, index));
 }
 smart_ptr<I_Table> YC_Database_imp::get_Table(String const& name) const {
-    return Listed(*mTables, Call(kTableByName, name));
+    return RegisterTable(Call(kTableByName, name));
 }
-smart_ptr<I_Table> YC_Database_imp::GetTableByID(int id) const { return Listed(*mTables, Call(kTableByID, id)); }
+smart_ptr<I_Table> YC_Database_imp::GetTableByID(int id) const { return RegisterTable(Call(kTableByID, id)); }
 smart_ptr<I_Table> YC_Database_imp::CreateTable(String const& name, ETableKind kind, EStorageType storage,
                                                 unsigned int options) {
-    return Listed(*mTables, Call(kCreateTable, name, kind, storage, options));
+    return RegisterTable(Call(kCreateTable, name, kind, storage, options));
 }
 void YC_Database_imp::DropTable(smart_ptr<I_Table> table) {
     Unlist(*mTables, table);

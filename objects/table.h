@@ -32,6 +32,10 @@ public:
     smart_ptr<I_Field> ConvertField(smart_ptr<I_Field> field, unsigned int type, unsigned short flags,
                                     smart_ptr<I_PropertyContainer const> properties) override;
 
+    /// The id of the database that listed the table last, or 0. Under the connection's lock.
+    unsigned long long get_ListedBy() const { return mListedBy; }
+    void put_ListedBy(unsigned long long databaseID) { mListedBy = databaseID; }
+
     // In table_structure.cpp.
     void RecvStructure() override;
     /// Reads the fields and the record count. The first read also makes the record buffer and fetches a record.
@@ -105,6 +109,7 @@ private:
     void ReceiveInternallyModifiedFields(Exchange& call, bool allFields);
 
     mutable String mName;
+    unsigned long long mListedBy = 0;
     smart_ptr<LinkArray> mLinks;
     smart_ptr<FieldArray> mFields;
     unsigned short mSystemFieldCount = 0;

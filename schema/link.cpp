@@ -2,18 +2,26 @@
 
 #include "core/proxy.h"
 #include "objects/database.h"
+#include "objects/table.h"
 
 namespace zem {
 namespace {
 
-/// A field that is named by its table and its position there. A field does not hold its table, so the database must.
+bool IsListed(I_Connection const& connection, smart_ptr<I_Table> const& table) {
+    unsigned long long const id = dynamic_cast<YC_Table_imp const&>(*table).get_ListedBy();
+    auto const database = interface_cast<I_Database>(FindProxy(connection, id));
+    return database && database->get_Tables()->Contains(table);
+}
+
+/// A field that is named by its table and its position there. A field does not hold its table, so the database must;
+/// finding that database takes a request, which a table that is already listed does without.
 struct KeyField {
     static smart_ptr<I_Field> Get(Exchange& call) {
         smart_ptr<I_Table> const table = call.Get<Found<I_Table>>();
         if (!table)
             return nullptr;
         smart_ptr<I_Field> field = table->get_Field(call.Get<UShort>());
-        if (field)
+        if (field && !IsListed(call.Connection(), table))
             KeepInDatabaseOf(table, table);
         return field;
     }

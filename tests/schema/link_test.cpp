@@ -218,4 +218,23 @@ TEST_F(Links, TheTableOfAKeyFieldStaysAliveInItsDatabase) {
     EXPECT_FALSE(field->get_Table());
 }
 
+TEST_F(Links, AKeyFieldAsksForNoDatabaseWhileOneListsItsTable) {
+    server.Expect(kDatabaseID, 0x0B078C46, U32(1)).Reply(ID(kOneID));
+    ExpectStructure(kOneID);
+    smart_ptr<I_Table> const table = database->get_Table(1);
+    auto const expectKeyField = [&] {
+        server.Expect(kLinkID, 0xA37BA9E7, U16(1)).Reply(ID(kOneID) + U16(1));
+        ExpectStructure(kOneID);
+    };
+    expectKeyField();
+    EXPECT_EQ(onValues->get_ForeignKeyField(1), table->get_Field(1));
+
+    database = nullptr;
+    database = Database_CreateInstance(kDatabaseID, connection);
+    expectKeyField();
+    ExpectDatabaseOf(kOneID);
+    onValues->get_ForeignKeyField(1);
+    EXPECT_EQ(database->get_Tables()->get_ItemAt(1), table);
+}
+
 } // namespace
