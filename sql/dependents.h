@@ -21,9 +21,12 @@ public:
         mItems.AddItem(&item);
     }
 
-    void Remove(Face& item) noexcept {
+    /// Answers whether the item was listed.
+    bool Remove(Face& item) noexcept {
         std::scoped_lock const lock(mMutex);
+        unsigned int const count = mItems.get_Count();
         mItems.RemoveItem(&item);
+        return mItems.get_Count() != count;
     }
 
     void Clear() noexcept {

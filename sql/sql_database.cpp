@@ -39,20 +39,15 @@ smart_ptr<I_SqlStatement> YC_SqlDatabase::CreateStatement(String const& query) {
     unsigned long long const id = Call(kCreateStatement, query);
     if (id == 0)
         return nullptr;
-    if (smart_ptr<I_Connectable> const known = FindProxy(Connection(), id)) {
-        smart_ptr<I_SqlStatement> statement = interface_cast<I_SqlStatement>(known);
-        if (!statement || statement->get_SqlDatabase())
-            return statement;
-        // A detached statement can never run again, and the server has now given its id to a new one.
-        dynamic_cast<YC_Connectable_Imp&>(*known).Unregister();
-    }
+    if (smart_ptr<I_Connectable> const known = FindProxy(Connection(), id))
+        return interface_cast<I_SqlStatement>(known);
     return SqlStatement_CreateInstance(id, *this);
 }
 
 void YC_SqlDatabase::RemoveStatement(I_SqlStatement& statement) {
     auto const& proxy = dynamic_cast<YC_Connectable_Imp const&>(statement);
     std::scoped_lock const lock(ConnectionLock());
-    mStatements->Remove(statement);
+    Detach(statement);
     Call(kRemoveStatement, proxy.get_RemoteID());
 }
 
@@ -163,9 +158,18 @@ smart_ptr<QueryResult> YC_SqlDatabase::ReceiveQuery(Exchange& call, CursorOption
     return result;
 }
 
-void YC_SqlDatabase::DetachAll() noexcept {
+// A detached statement also leaves the registry: it can never run again, and the server may give its id to any other
+// object. The caller holds the connection's lock, without which a listed statement cannot finish dying.
+void YC_SqlDatabase::Detach(I_SqlStatement& statement) {
+    if (mStatements->Remove(statement))
+        dynamic_cast<YC_Connectable_Imp&>(statement).Unregister();
+}
+
+void YC_SqlDatabase::DetachAll() {
+    std::scoped_lock const lock(ConnectionLock());
     mCursors->Clear();
-    mStatements->Clear();
+    while (I_SqlStatement* const statement = get_Statement(1))
+        Detach(*statement);
 }
 
 void YC_SqlDatabase::OnLastRelease() noexcept {

@@ -62,7 +62,8 @@ public:
     smart_ptr<I_SqlDatabase> ReferenceForResults() { return mHolder == EHolder::kResults ? this : nullptr; }
 
 private:
-    void DetachAll() noexcept;
+    void Detach(I_SqlStatement& statement);
+    void DetachAll();
     void OnLastRelease() noexcept override;
 
     EHolder const mHolder;

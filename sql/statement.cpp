@@ -162,9 +162,10 @@ unsigned int YC_SqlStatement::SqlExecute() {
 
 // A detached statement sends nothing: the server has let go of it, and may have given its id to another object.
 void YC_SqlStatement::OnLastRelease() noexcept {
+    StOwner const owner(*this);
     Proxy::OnLastRelease();
     try {
-        if (StOwner const owner(*this); owner.get()) {
+        if (owner.get()) {
             owner.get()->RemoveStatement(*this);
             SendRelease(GetRoute());
         }

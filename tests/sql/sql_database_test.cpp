@@ -1,3 +1,4 @@
+#include "tests/sql/foreign.h"
 #include "tests/sql/sql_test.h"
 #include "tests/support/scratch_folder.h"
 
@@ -146,6 +147,24 @@ TEST_F(SqlDatabase, AStatementsIdGivesItsProxyUnlessThatIsDetached) {
     EXPECT_EQ(second->get_SqlDatabase(), database);
     EXPECT_FALSE(first->get_SqlDatabase());
     EXPECT_EQ(NewStatement(0x51), second);
+    database = nullptr;
+}
+
+TEST_F(SqlDatabase, ADetachedStatementsIdMayGoToACursor) {
+    Statement const statement = NewStatement(kCursorID);
+    database->get_BaseDatabase()->Close();
+    server.ExpectAny(kSelect).Reply(Flag(true) + ID(0) + ID(kCursorID));
+    ExpectStructure(0);
+    EXPECT_TRUE(database->SqlSelect("q", kServerSide));
+}
+
+TEST_F(SqlDatabase, RefusesToRemoveAForeignStatement) {
+    ForeignStatement foreign;
+    Statement const own = NewStatement(0x51);
+    std::size_t const requests = server.Commands().size();
+    EXPECT_THROW(database->RemoveStatement(foreign), std::bad_cast);
+    EXPECT_EQ(server.Commands().size(), requests);
+    EXPECT_EQ(database->get_StatementCount(), 1U);
     database = nullptr;
 }
 
