@@ -185,6 +185,7 @@ namespace zem::yclient {
 ysql::I_SqlDatabase* CreateSqlDatabase(smart_ptr<I_Connection> connection) {
     if (!connection)
         throw xFeatureError(kErrorNullConnection);
+    std::scoped_lock const lock(GetLock(*connection)); // Two factories must not both find it closed.
     if (!connection->get_IsConnected())
         connection->Open();
     auto database = std::make_unique<ysql::YC_SqlDatabase>(connection, ysql::YC_SqlDatabase::EHolder::kApplication);
