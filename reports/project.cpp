@@ -10,17 +10,26 @@
 namespace zem::ysql {
 namespace {
 
-/// The database or the cursor that a report draws on. Null travels as 0, and so does an object that is not remote.
-struct Source {
-    using Argument = AnyObject;
-    static void Put(Exchange& call, AnyObject source) {
-        auto const proxy = interface_cast<I_Connectable const>(source.object);
+/// The database that a report draws on. Null travels as 0, and so does one that this library did not make.
+struct SourceDatabase {
+    using Argument = smart_ptr<I_SqlDatabase> const&;
+    static void Put(Exchange& call, Argument database) {
+        auto const* const proxy = dynamic_cast<YC_Connectable_Imp const*>(database.get());
         call.Put<RemoteID>(proxy ? proxy->get_RemoteID() : 0);
     }
 };
 
+/// The cursor that a report draws on. Null travels as 0, and so does one without an `I_Connectable` face.
+struct SourceCursor {
+    using Argument = smart_ptr<I_Cursor> const&;
+    static void Put(Exchange& call, Argument cursor) {
+        auto const face = interface_cast<I_Connectable>(cursor);
+        call.Put<RemoteID>(face ? face->get_RemoteID() : 0);
+    }
+};
+
 template <class Design>
-using OverQuery = RemoteID(Design, Source, Text, Enum<ECursorLocation>, Enum<ELockType>, Enum<ECursorDirection>,
+using OverQuery = RemoteID(Design, SourceDatabase, Text, Enum<ECursorLocation>, Enum<ELockType>, Enum<ECursorDirection>,
                            Values);
 
 constexpr Command<void()> kConnect{kCommandConnectProject};
@@ -60,7 +69,7 @@ constexpr Command<OverQuery<ULong>>                    kQueryReportByIndex  {0xB
 constexpr Command<OverQuery<Text>>                     kQueryReportByName   {0xF31DD9EB};
 constexpr Command<RemoteID(ULong, Text, Text, Values)> kSourceReportByIndex {0x2DEB5096};
 constexpr Command<RemoteID(Text, Text, Text, Values)>  kSourceReportByName  {0x248BE73C};
-constexpr Command<RemoteID(Text, Source)>              kCursorReportByName  {0x6F7369F1};
+constexpr Command<RemoteID(Text, SourceCursor)>        kCursorReportByName  {0x6F7369F1};
 // clang-format on
 
 class YC_YProject final : public Proxy<Faces<I_YProject>, I_YProject, YC_Connectable_Imp> {

@@ -1,6 +1,8 @@
 #include "core/proxy.h"
 #include "reports/report.h"
 #include "tests/reports/project_fixture.h"
+#include "tests/sql/foreign.h"
+#include "tests/support/table_script.h"
 
 #include <yshared/cursor.h>
 #include <yshared/sql_database.h>
@@ -51,6 +53,10 @@ TEST_F(ProjectTest, Operations) {
 TEST_F(ProjectTest, MakesReportsOverEverySource) {
     server.ExpectAny(6).Created(0xDB);
     smart_ptr<I_SqlDatabase> const database = yclient::CreateSqlDatabase(connection);
+    smart_ptr<I_SqlDatabase> const foreign = new ForeignDatabase(database);
+    server.ExpectAny(0x6C668FAF).Reply(Flag(true) + ID(0) + ID(0xC1));
+    server.Expect(0xC1, kStructure).Answer(kStructureReply, TableScript{{{"n"}}}.Structure());
+    smart_ptr<I_Cursor> const cursor = database->SqlSelect("q", ECursorLocation::kServerSide);
     smart_ptr<I_Value> const seven = CreateValueLong();
     seven->put_Long(7);
     smart_ptr<ValueArray> const values = new ValueArray{seven};
@@ -69,10 +75,12 @@ TEST_F(ProjectTest, MakesReportsOverEverySource) {
                [&] { EXPECT_TRUE(overQuery(5, database, values)); }},
               {0xF31DD9EB, Str("r") + ID(0) + query + ListOf({}), ID(2),
                [&] { EXPECT_TRUE(overQuery("r", nullptr, nullptr)); }},
+              {0xB9C16521, U32(5) + ID(0) + query + bound, ID(6), [&] { EXPECT_TRUE(overQuery(5, foreign, values)); }},
               {0x2DEB5096, U32(5) + texts + bound, ID(3), [&] { EXPECT_TRUE(it.MakeNewReport(5, "s", "q", values)); }},
               {0x248BE73C, Str("r") + texts + bound, ID(4),
                [&] { EXPECT_TRUE(it.MakeNewReport("r", "s", "q", values)); }},
               {0x6F7369F1, Str("r") + ID(0), ID(5), [&] { EXPECT_TRUE(it.MakeNewReport("r", nullptr)); }},
+              {0x6F7369F1, Str("r") + ID(0xC1), ID(7), [&] { EXPECT_TRUE(it.MakeNewReport("r", cursor)); }},
           });
 }
 
