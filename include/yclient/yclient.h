@@ -3,10 +3,17 @@
 // Everything an application needs: start the library, open a connection, and make the objects that work over it.
 // Failures are exceptions of the `xException` family.
 
+#include <yshared/connectable.h>
 #include <yshared/connection.h>
+#include <yshared/converter.h>
+#include <yshared/encryptable.h>
 #include <yshared/enums.h>
 #include <yshared/exceptions.h>
 #include <yshared/field_faces.h>
+#include <yshared/localizable.h>
+#include <yshared/object_ptr.h>
+#include <yshared/project.h>
+#include <yshared/server.h>
 #include <yshared/sql_connection.h>
 #include <yshared/sql_database.h>
 #include <yshared/sqlite_database.h>
@@ -54,8 +61,10 @@ YSHARED_API smart_ptr<ysql::I_SqliteDatabase> CreateSqliteDatabase(smart_ptr<I_C
 /// is closed.
 YSHARED_API ysql::I_SqlDatabase* CreateSqlDatabase(smart_ptr<I_Connection> connection);
 
+/// The administration of the connection's server. Opens the connection if it is closed.
 YSHARED_API ysql::I_Server* CreateServer(smart_ptr<I_Connection> connection);
 
+/// A report project at a path of the server, still to be opened or created. Opens the connection if it is closed.
 YSHARED_API ysql::I_YProject* CreateYProject(smart_ptr<I_Connection> connection, smart_ptr<I_Disk_Location> location);
 
 } // namespace yclient
