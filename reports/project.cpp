@@ -67,8 +67,8 @@ constexpr Command<ULong()>                             kReportCount         {0x3
 constexpr Command<Text(ULong)>                         kReportName          {0x154ECC9E};
 constexpr Command<OverQuery<ULong>>                    kQueryReportByIndex  {0xB9C16521};
 constexpr Command<OverQuery<Text>>                     kQueryReportByName   {0xF31DD9EB};
-constexpr Command<RemoteID(ULong, Text, Text, Values)> kSourceReportByIndex {0x2DEB5096};
-constexpr Command<RemoteID(Text, Text, Text, Values)>  kSourceReportByName  {0x248BE73C};
+constexpr Command<RemoteID(ULong, Text, Text, Values)> kTextsReportByIndex  {0x2DEB5096};
+constexpr Command<RemoteID(Text, Text, Text, Values)>  kTextsReportByName   {0x248BE73C};
 constexpr Command<RemoteID(Text, SourceCursor)>        kCursorReportByName  {0x6F7369F1};
 // clang-format on
 
@@ -158,13 +158,13 @@ public:
         return RunForReport(
             BeginCall(kQueryReportByName, name, database, query, location, lockType, direction, values));
     }
-    smart_ptr<I_YReport> MakeNewReport(unsigned int index, String const& source, String const& query,
+    smart_ptr<I_YReport> MakeNewReport(unsigned int index, String const& first, String const& second,
                                        smart_ptr<ValueArray> values) override {
-        return RunForReport(BeginCall(kSourceReportByIndex, index, source, query, values));
+        return RunForReport(BeginCall(kTextsReportByIndex, index, first, second, values));
     }
-    smart_ptr<I_YReport> MakeNewReport(String const& name, String const& source, String const& query,
+    smart_ptr<I_YReport> MakeNewReport(String const& name, String const& first, String const& second,
                                        smart_ptr<ValueArray> values) override {
-        return RunForReport(BeginCall(kSourceReportByName, name, source, query, values));
+        return RunForReport(BeginCall(kTextsReportByName, name, first, second, values));
     }
     smart_ptr<I_YReport> MakeNewReport(String const& name, smart_ptr<I_Cursor> cursor) override {
         return RunForReport(BeginCall(kCursorReportByName, name, cursor));

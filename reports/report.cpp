@@ -81,12 +81,14 @@ public:
     String get_DesignPaperFormat() const override { return Call(kDesignPaperFormat); }
     int get_PageCount() const override { return Call(kPageCount); }
 
-    void get_PaperSize(unsigned long& width, unsigned long& height) const override {
+    void get_PaperSize(unsigned long& firstSide, unsigned long& secondSide) const override {
         auto call = BeginCall(kPaperSize);
         call.Run();
-        std::tie(width, height) = std::tuple{call.Get<ULong>(), call.Get<ULong>()};
+        std::tie(firstSide, secondSide) = std::tuple{call.Get<ULong>(), call.Get<ULong>()};
     }
-    void set_PaperSize(unsigned long width, unsigned long height) override { Call(kSetPaperSize, width, height); }
+    void set_PaperSize(unsigned long firstSide, unsigned long secondSide) override {
+        Call(kSetPaperSize, firstSide, secondSide);
+    }
 
     unsigned int get_PreviewHeight() const override { return Call(kPreviewHeight); }
     void set_PreviewHeight(unsigned int height) override { Call(kSetPreviewHeight, height); }
@@ -114,9 +116,9 @@ public:
     smart_ptr<StringArray> GetLocalPrinters() const override { return GetPrintersNames(); }
     smart_ptr<StringArray> GetServerPrinters() const override { return Call(kServerPrinters); }
 
-    void PrintToBuffer(void*& buffer, unsigned int& length, ReportPrintType type, unsigned int firstPage,
-                       unsigned int lastPage) override {
-        auto call = BeginCall(kPrintToBuffer, type, firstPage, lastPage);
+    void PrintToBuffer(void*& buffer, unsigned int& length, ReportPrintType type, unsigned int firstNumber,
+                       unsigned int secondNumber) override {
+        auto call = BeginCall(kPrintToBuffer, type, firstNumber, secondNumber);
         auto const bytes = FetchOutput(call);
         auto* const copy = new unsigned char[bytes.size()];
         std::copy(bytes.begin(), bytes.end(), copy);
@@ -124,23 +126,23 @@ public:
         length = static_cast<unsigned int>(bytes.size());
     }
 
-    void PrintToDisk(smart_ptr<I_Disk_Location> location, ReportPrintType type, unsigned int firstPage,
-                     unsigned int lastPage) override {
+    void PrintToDisk(smart_ptr<I_Disk_Location> location, ReportPrintType type, unsigned int firstNumber,
+                     unsigned int secondNumber) override {
         Required(location, "The location");
-        auto call = BeginCall(kPrintToDisk, type, firstPage, lastPage);
+        auto call = BeginCall(kPrintToDisk, type, firstNumber, secondNumber);
         call.Run();
         GetFile(call.Reply(), location);
     }
 
     void ReleaseBuffer(void* buffer) override { delete[] static_cast<unsigned char*>(buffer); }
 
-    void PrintToLocalPrinter(String const& printer, String const& title, unsigned int firstPage,
-                             unsigned int lastPage) override {
-        SendReportToPrinter(this, printer, title, firstPage, lastPage);
+    void PrintToLocalPrinter(String const& printer, String const& title, unsigned int firstNumber,
+                             unsigned int secondNumber) override {
+        SendReportToPrinter(this, printer, title, firstNumber, secondNumber);
     }
-    void PrintToServerPrinter(String const& printer, String const& title, unsigned int firstPage,
-                              unsigned int lastPage) override {
-        Call(kPrintOnServer, printer, title, firstPage, lastPage);
+    void PrintToServerPrinter(String const& firstText, String const& secondText, unsigned int firstNumber,
+                              unsigned int secondNumber) override {
+        Call(kPrintOnServer, firstText, secondText, firstNumber, secondNumber);
     }
 
     String RunScript(String const& script) override { return Call(kRunScript, script); }

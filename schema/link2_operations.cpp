@@ -34,9 +34,11 @@ using LinkPtr = smart_ptr<I_Link2>;
 unsigned short YC_Gen_Link2::get_LeftType() const { return Call(kLeftType); }
 unsigned short YC_Gen_Link2::get_RightType() const { return Call(kRightType); }
 
-void YC_Gen_Link2::LinkRecords2(unsigned int leftRecID, unsigned int rightRecID) { Call(kLink, leftRecID, rightRecID); }
-void YC_Gen_Link2::UnlinkRecords2(unsigned int leftRecID, unsigned int rightRecID) {
-    Call(kUnlink, leftRecID, rightRecID);
+void YC_Gen_Link2::LinkRecords2(unsigned int firstRecID, unsigned int secondRecID) {
+    Call(kLink, firstRecID, secondRecID);
+}
+void YC_Gen_Link2::UnlinkRecords2(unsigned int firstRecID, unsigned int secondRecID) {
+    Call(kUnlink, firstRecID, secondRecID);
 }
 unsigned int YC_Gen_Link2::CountLinkedFrom1ToMany(unsigned int recID) const { return Call(kCountFromOne, recID); }
 unsigned int YC_Gen_Link2::CountLinkedFromManyTo1(unsigned int recID) const { return Call(kCountFromMany, recID); }
@@ -45,23 +47,23 @@ RowSetPtr YC_Gen_Link2::FindLinkedFromManyTo1(unsigned int recID) const { return
 RowSetPtr YC_Gen_Link2::FindAllLinkedInManyTable() const { return Call(kFindAllInMany); }
 RowSetPtr YC_Gen_Link2::FindAllLinkedIn1Table() const { return Call(kFindAllInOne); }
 
-RowSetPtr YC_Gen_Link2::FindAncestors(unsigned int recID, unsigned int depth, bool a, bool b) const {
-    return Call(kAncestors, recID, depth, a, b);
+RowSetPtr YC_Gen_Link2::FindAncestors(unsigned int recID, unsigned int number, bool a, bool b) const {
+    return Call(kAncestors, recID, number, a, b);
 }
-RowSetPtr YC_Gen_Link2::FindBrothers(unsigned int recID, unsigned int depth, bool a, bool b) const {
-    return Call(kBrothers, recID, depth, a, b);
+RowSetPtr YC_Gen_Link2::FindBrothers(unsigned int recID, unsigned int number, bool a, bool b) const {
+    return Call(kBrothers, recID, number, a, b);
 }
-RowSetPtr YC_Gen_Link2::FindDescendants(unsigned int recID, unsigned int depth, bool a, bool b) const {
-    return Call(kDescendants, recID, depth, a, b);
+RowSetPtr YC_Gen_Link2::FindDescendants(unsigned int recID, unsigned int number, bool a, bool b) const {
+    return Call(kDescendants, recID, number, a, b);
 }
-RowSetPtr YC_Gen_Link2::FindDescendants(RowSetPtr records, unsigned int depth, bool a, bool b) const {
-    return Call(kDescendantsOfSet, records, depth, a, b);
+RowSetPtr YC_Gen_Link2::FindDescendants(RowSetPtr records, unsigned int number, bool a, bool b) const {
+    return Call(kDescendantsOfSet, records, number, a, b);
 }
-RowSetPtr YC_Gen_Link2::FindAncestors(RowSetPtr records, unsigned int depth, bool a, bool b) const {
-    return Call(kAncestorsOfSet, records, depth, a, b);
+RowSetPtr YC_Gen_Link2::FindAncestors(RowSetPtr records, unsigned int number, bool a, bool b) const {
+    return Call(kAncestorsOfSet, records, number, a, b);
 }
-RowSetPtr YC_Gen_Link2::FindBrothers(RowSetPtr records, unsigned int depth, bool a, bool b) const {
-    return Call(kBrothersOfSet, records, depth, a, b);
+RowSetPtr YC_Gen_Link2::FindBrothers(RowSetPtr records, unsigned int number, bool a, bool b) const {
+    return Call(kBrothersOfSet, records, number, a, b);
 }
 
 void YC_Gen_Link2::CopyLinksFrom(LinkPtr source) { Call(kCopyFrom, source); }

@@ -103,39 +103,39 @@ smart_ptr<I_KeyValue> YC_Gen_Link::CreateKeyValue(String const& name, unsigned l
 void YC_Gen_Link::DropKeyValue(smart_ptr<I_KeyValue> keyValue) { Call(kDropKeyValue, keyValue); }
 
 bool YC_Gen_Link::get_IsLinked(unsigned int const* pair) const { return Call(kIsLinked, pair); }
-unsigned int YC_Gen_Link::CountLinked(unsigned int recID, TableArg from, TableArg to, Way way) const {
-    return Call(kCountLinked, recID, from, to, way);
+unsigned int YC_Gen_Link::CountLinked(unsigned int recID, TableArg first, TableArg second, Way way) const {
+    return Call(kCountLinked, recID, first, second, way);
 }
-RowSetPtr YC_Gen_Link::FindLinked(unsigned int recID, TableArg from, TableArg to, Way way) const {
-    return Call(kFindLinked, recID, from, to, way);
+RowSetPtr YC_Gen_Link::FindLinked(unsigned int recID, TableArg first, TableArg second, Way way) const {
+    return Call(kFindLinked, recID, first, second, way);
 }
-RowSetPtr YC_Gen_Link::FindExclusivelyLinked(unsigned int recID, TableArg from, TableArg to, Way way) const {
-    return Call(kFindExclusivelyLinked, recID, from, to, way);
+RowSetPtr YC_Gen_Link::FindExclusivelyLinked(unsigned int recID, TableArg first, TableArg second, Way way) const {
+    return Call(kFindExclusivelyLinked, recID, first, second, way);
 }
-RowSetPtr YC_Gen_Link::FindAllLinked(TableArg from, TableArg to, Way way) const {
-    return Call(kFindAllLinked, from, to, way);
+RowSetPtr YC_Gen_Link::FindAllLinked(TableArg first, TableArg second, Way way) const {
+    return Call(kFindAllLinked, first, second, way);
 }
-RowSetPtr YC_Gen_Link::FindLinkedAsBitSet(RowSetPtr records, TableArg from, TableArg to, Way way) const {
-    return Call(kFindLinkedAsBitSet, records, from, to, way);
+RowSetPtr YC_Gen_Link::FindLinkedAsBitSet(RowSetPtr records, TableArg first, TableArg second, Way way) const {
+    return Call(kFindLinkedAsBitSet, records, first, second, way);
 }
 
-RowSetPtr YC_Gen_Link::FindAncestors(unsigned int recID, TableArg table, unsigned int depth, bool a, bool b) const {
-    return Call(kAncestors, recID, table, depth, a, b);
+RowSetPtr YC_Gen_Link::FindAncestors(unsigned int recID, TableArg table, unsigned int number, bool a, bool b) const {
+    return Call(kAncestors, recID, table, number, a, b);
 }
-RowSetPtr YC_Gen_Link::FindBrothers(unsigned int recID, TableArg table, unsigned int depth, bool a, bool b) const {
-    return Call(kBrothers, recID, table, depth, a, b);
+RowSetPtr YC_Gen_Link::FindBrothers(unsigned int recID, TableArg table, unsigned int number, bool a, bool b) const {
+    return Call(kBrothers, recID, table, number, a, b);
 }
-RowSetPtr YC_Gen_Link::FindDescendants(unsigned int recID, TableArg table, unsigned int depth, bool a, bool b) const {
-    return Call(kDescendants, recID, table, depth, a, b);
+RowSetPtr YC_Gen_Link::FindDescendants(unsigned int recID, TableArg table, unsigned int number, bool a, bool b) const {
+    return Call(kDescendants, recID, table, number, a, b);
 }
-RowSetPtr YC_Gen_Link::FindAncestors(RowSetPtr records, TableArg table, unsigned int depth, bool a, bool b) const {
-    return Call(kAncestorsOfSet, records, table, depth, a, b);
+RowSetPtr YC_Gen_Link::FindAncestors(RowSetPtr records, TableArg table, unsigned int number, bool a, bool b) const {
+    return Call(kAncestorsOfSet, records, table, number, a, b);
 }
-RowSetPtr YC_Gen_Link::FindBrothers(RowSetPtr records, TableArg table, unsigned int depth, bool a, bool b) const {
-    return Call(kBrothersOfSet, records, table, depth, a, b);
+RowSetPtr YC_Gen_Link::FindBrothers(RowSetPtr records, TableArg table, unsigned int number, bool a, bool b) const {
+    return Call(kBrothersOfSet, records, table, number, a, b);
 }
-RowSetPtr YC_Gen_Link::FindDescendants(RowSetPtr records, TableArg table, unsigned int depth, bool a, bool b) const {
-    return Call(kDescendantsOfSet, records, table, depth, a, b);
+RowSetPtr YC_Gen_Link::FindDescendants(RowSetPtr records, TableArg table, unsigned int number, bool a, bool b) const {
+    return Call(kDescendantsOfSet, records, table, number, a, b);
 }
 
 void YC_Gen_Link::LinkRecords(unsigned int const* pair) { Call(kLinkPair, pair); }

@@ -48,17 +48,17 @@ public:
     void DropKeyValue(smart_ptr<I_KeyValue> keyValue) override;
 
     bool get_IsLinked(unsigned int const* pair) const override;
-    unsigned int CountLinked(unsigned int recID, TableArg from, TableArg to, Way way) const override;
-    RowSetPtr FindLinked(unsigned int recID, TableArg from, TableArg to, Way way) const override;
-    RowSetPtr FindExclusivelyLinked(unsigned int recID, TableArg from, TableArg to, Way way) const override;
-    RowSetPtr FindAllLinked(TableArg from, TableArg to, Way way) const override;
-    RowSetPtr FindLinkedAsBitSet(RowSetPtr records, TableArg from, TableArg to, Way way) const override;
-    RowSetPtr FindAncestors(unsigned int recID, TableArg table, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindBrothers(unsigned int recID, TableArg table, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindDescendants(unsigned int recID, TableArg table, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindAncestors(RowSetPtr records, TableArg table, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindBrothers(RowSetPtr records, TableArg table, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindDescendants(RowSetPtr records, TableArg table, unsigned int depth, bool, bool) const override;
+    unsigned int CountLinked(unsigned int recID, TableArg first, TableArg second, Way way) const override;
+    RowSetPtr FindLinked(unsigned int recID, TableArg first, TableArg second, Way way) const override;
+    RowSetPtr FindExclusivelyLinked(unsigned int recID, TableArg first, TableArg second, Way way) const override;
+    RowSetPtr FindAllLinked(TableArg first, TableArg second, Way way) const override;
+    RowSetPtr FindLinkedAsBitSet(RowSetPtr records, TableArg first, TableArg second, Way way) const override;
+    RowSetPtr FindAncestors(unsigned int recID, TableArg table, unsigned int number, bool, bool) const override;
+    RowSetPtr FindBrothers(unsigned int recID, TableArg table, unsigned int number, bool, bool) const override;
+    RowSetPtr FindDescendants(unsigned int recID, TableArg table, unsigned int number, bool, bool) const override;
+    RowSetPtr FindAncestors(RowSetPtr records, TableArg table, unsigned int number, bool, bool) const override;
+    RowSetPtr FindBrothers(RowSetPtr records, TableArg table, unsigned int number, bool, bool) const override;
+    RowSetPtr FindDescendants(RowSetPtr records, TableArg table, unsigned int number, bool, bool) const override;
 
     void LinkRecords(unsigned int const* pair) override;
     void UnlinkRecords(unsigned int const* pair) override;
@@ -89,8 +89,8 @@ public:
     unsigned short get_LeftType() const override;
     unsigned short get_RightType() const override;
 
-    void LinkRecords2(unsigned int leftRecID, unsigned int rightRecID) override;
-    void UnlinkRecords2(unsigned int leftRecID, unsigned int rightRecID) override;
+    void LinkRecords2(unsigned int firstRecID, unsigned int secondRecID) override;
+    void UnlinkRecords2(unsigned int firstRecID, unsigned int secondRecID) override;
     unsigned int CountLinkedFrom1ToMany(unsigned int recID) const override;
     unsigned int CountLinkedFromManyTo1(unsigned int recID) const override;
     RowSetPtr FindLinkedFrom1ToMany(unsigned int recID) const override;
@@ -98,12 +98,12 @@ public:
     RowSetPtr FindAllLinkedInManyTable() const override;
     RowSetPtr FindAllLinkedIn1Table() const override;
 
-    RowSetPtr FindAncestors(unsigned int recID, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindBrothers(unsigned int recID, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindDescendants(unsigned int recID, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindDescendants(RowSetPtr records, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindAncestors(RowSetPtr records, unsigned int depth, bool, bool) const override;
-    RowSetPtr FindBrothers(RowSetPtr records, unsigned int depth, bool, bool) const override;
+    RowSetPtr FindAncestors(unsigned int recID, unsigned int number, bool, bool) const override;
+    RowSetPtr FindBrothers(unsigned int recID, unsigned int number, bool, bool) const override;
+    RowSetPtr FindDescendants(unsigned int recID, unsigned int number, bool, bool) const override;
+    RowSetPtr FindDescendants(RowSetPtr records, unsigned int number, bool, bool) const override;
+    RowSetPtr FindAncestors(RowSetPtr records, unsigned int number, bool, bool) const override;
+    RowSetPtr FindBrothers(RowSetPtr records, unsigned int number, bool, bool) const override;
 
     void CopyLinksFrom(smart_ptr<I_Link2> source) override;
     void CopyLinksFrom(smart_ptr<I_Link2> first, smart_ptr<I_Link2> second) override;

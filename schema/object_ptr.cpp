@@ -29,7 +29,7 @@ public:
     EOnDeletion get_OnDelete() const override { return Call(kOnDelete); }
     void put_OnDelete(EOnDeletion rule) override { Call(kPutOnDelete, rule); }
     unsigned int get_TargetValue() const override { return Call(kTargetValue); }
-    void put_TargetValue(unsigned int recID) override { Call(kPutTargetValue, recID); }
+    void put_TargetValue(unsigned int value) override { Call(kPutTargetValue, value); }
     void ConvertFromRDB(smart_ptr<I_Field> first, smart_ptr<I_Field> second) override {
         Call(kConvertFromRDB, first, second);
     }

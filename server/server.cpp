@@ -81,18 +81,20 @@ public:
 
     unsigned int get_ConnectionCount() const override { return Call(kConnectionCount); }
 
-    void RegisterDatabase(unsigned short const* name, unsigned short const* detail) override {
-        Call(kRegisterDatabase16, name, detail);
+    void RegisterDatabase(unsigned short const* first, unsigned short const* second) override {
+        Call(kRegisterDatabase16, first, second);
     }
-    void RegisterDatabase(String const& name, String const& detail) override { Call(kRegisterDatabase, name, detail); }
+    void RegisterDatabase(String const& first, String const& second) override {
+        Call(kRegisterDatabase, first, second);
+    }
     bool UnregisterDatabase(unsigned short const* name) override { return Call(kUnregisterDatabase16, name); }
     bool UnregisterDatabase(String const& name) override { return Call(kUnregisterDatabase, name); }
     void CancelDbConnections(String const& name) override { Call(kCancelDbConnections, name); }
 
-    void RegisterProject(unsigned short const* name, unsigned short const* detail) override {
-        Call(kRegisterProject16, name, detail);
+    void RegisterProject(unsigned short const* first, unsigned short const* second) override {
+        Call(kRegisterProject16, first, second);
     }
-    void RegisterProject(String const& name, String const& detail) override { Call(kRegisterProject, name, detail); }
+    void RegisterProject(String const& first, String const& second) override { Call(kRegisterProject, first, second); }
     bool UnregisterProject(unsigned short const* name) override { return Call(kUnregisterProject16, name); }
     bool UnregisterProject(String const& name) override { return Call(kUnregisterProject, name); }
 
@@ -132,7 +134,7 @@ public:
             entry = {call.Get<Text>(), call.Get<Bool>()};
     }
 
-    void CancelConnection(unsigned int connection) override { Call(kCancelConnection, connection); }
+    void CancelConnection(unsigned int number) override { Call(kCancelConnection, number); }
 
     void Restart(EShutdownType type, unsigned int argument) override { SendAndClose(kRestart, type, argument); }
     bool Shutdown(EShutdownType type, unsigned int argument) override {

@@ -64,10 +64,9 @@ private:
     mutable String mQuery;
 };
 
-// Only records that the cursor has locked are sure to stay as they were fetched.
 std::unique_ptr<RecordBuffer_Imp> YC_Cursor_Server::CreateRecordBuffer(unsigned int recordCount) {
     std::shared_ptr<YC_Cache> cache = GetClientCache();
-    mIsCached = cache && (mLockType == ELockType::kShared || mLockType == ELockType::kExclusive);
+    mIsCached = cache && (mLockType == ELockType::kFirstCached || mLockType == ELockType::kLastCached);
     if (!mIsCached)
         return YC_Table_imp::CreateRecordBuffer(recordCount);
     return std::make_unique<CachedBuffer>(recordCount, Fields(), *this, HasSystemFields(), std::move(cache));

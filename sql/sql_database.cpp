@@ -109,12 +109,12 @@ void YC_SqlDatabase::DumpEx(smart_ptr<I_Location> first, smart_ptr<I_Location> s
     call.Receive();
 }
 
-smart_ptr<DumpResult> YC_SqlDatabase::LoadDumpEx(unsigned short flags, smart_ptr<I_Location> first,
-                                                 smart_ptr<I_Location> second, smart_ptr<I_Location> target,
+smart_ptr<DumpResult> YC_SqlDatabase::LoadDumpEx(unsigned short kind, smart_ptr<I_Location> first,
+                                                 smart_ptr<I_Location> second, smart_ptr<I_Location> third,
                                                  char const* encoding) {
     if (!second)
-        return LoadDump(flags, first, target, kOneFileDumpFormat, encoding);
-    auto call = BeginCall(kLoadDump, flags, first, second, target, encoding);
+        return LoadDump(kind, first, third, kOneFileDumpFormat, encoding);
+    auto call = BeginCall(kLoadDump, kind, first, second, third, encoding);
     call.Send();
     call.Upload(first);
     call.Upload(second);

@@ -45,8 +45,8 @@ public:
 
     void DumpEx(smart_ptr<I_Location> first, smart_ptr<I_Location> second, unsigned int options, bool flag,
                 char const* encoding) override;
-    smart_ptr<DumpResult> LoadDumpEx(unsigned short flags, smart_ptr<I_Location> first, smart_ptr<I_Location> second,
-                                     smart_ptr<I_Location> target, char const* encoding) override;
+    smart_ptr<DumpResult> LoadDumpEx(unsigned short kind, smart_ptr<I_Location> first, smart_ptr<I_Location> second,
+                                     smart_ptr<I_Location> third, char const* encoding) override;
 
     smart_ptr<I_Database> get_BaseDatabase() override { return this; }
     void Close() override;

@@ -58,13 +58,13 @@ smart_ptr<StringArray> GetPrintersNames() {
 }
 
 void SendReportToPrinter(smart_ptr<ysql::I_YReport> const& report, String const& printer, String const& title,
-                         unsigned int firstPage, unsigned int lastPage) {
+                         unsigned int firstNumber, unsigned int secondNumber) {
     Required(report, "report");
     std::string const queue = QueueOf(printer);
 
     void* bytes = nullptr;
     unsigned int length = 0;
-    report->PrintToBuffer(bytes, length, ysql::ReportPrintType::kDefault, firstPage, lastPage);
+    report->PrintToBuffer(bytes, length, ReportPrintType::kDefault, firstNumber, secondNumber);
     std::shared_ptr<void> const owner(bytes, [&](void* buffer) { report->ReleaseBuffer(buffer); });
 
     Submit(queue.c_str(), title.isEmpty() ? "Report" : title.toUTF8().c_str(), {static_cast<char*>(bytes), length});

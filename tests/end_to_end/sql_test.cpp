@@ -19,12 +19,12 @@ struct Road {
 void PrintTo(Road const& road, std::ostream* stream) { *stream << road.name; }
 
 constexpr Road kRoads[] = {
-    {"SingleByteClientSide", false, ECursorLocation::kClientSide, ELockType::kNone},
-    {"SingleByteServerSide", false, ECursorLocation::kServerSide, ELockType::kNone},
-    {"SingleByteCached", false, ECursorLocation::kServerSide, ELockType::kShared},
-    {"Utf16ClientSide", true, ECursorLocation::kClientSide, ELockType::kNone},
-    {"Utf16ServerSide", true, ECursorLocation::kServerSide, ELockType::kNone},
-    {"Utf16Cached", true, ECursorLocation::kServerSide, ELockType::kShared},
+    {"SingleByteClientSide", false, ECursorLocation::kClientSide, ELockType::kDefault},
+    {"SingleByteServerSide", false, ECursorLocation::kServerSide, ELockType::kDefault},
+    {"SingleByteCached", false, ECursorLocation::kServerSide, ELockType::kFirstCached},
+    {"Utf16ClientSide", true, ECursorLocation::kClientSide, ELockType::kDefault},
+    {"Utf16ServerSide", true, ECursorLocation::kServerSide, ELockType::kDefault},
+    {"Utf16Cached", true, ECursorLocation::kServerSide, ELockType::kFirstCached},
 };
 
 class EndToEndSql : public StandInTest, public testing::WithParamInterface<Road> {

@@ -33,7 +33,7 @@ protected:
         auto const statement = client.sql->CreateStatement("SELECT owner, n, ? FROM t");
         statement->Bind_int32(0, number);
         auto const cursor = statement->SqlSelect(
-            number % 4 == 0 ? ECursorLocation::kClientSide : ECursorLocation::kServerSide, ELockType::kShared);
+            number % 4 == 0 ? ECursorLocation::kClientSide : ECursorLocation::kServerSide, ELockType::kFirstCached);
 
         Records expected;
         for (int n = 0; n < kRecords; ++n)
@@ -48,8 +48,10 @@ protected:
 };
 
 TEST_F(EndToEndThreads, TheCacheKeepsTheSameIDOfTwoConnectionsApart) {
-    auto const one = shared.sql->SqlSelect("SELECT owner FROM t", ECursorLocation::kServerSide, ELockType::kShared);
-    auto const other = beside.sql->SqlSelect("SELECT owner FROM t", ECursorLocation::kServerSide, ELockType::kShared);
+    auto const one =
+        shared.sql->SqlSelect("SELECT owner FROM t", ECursorLocation::kServerSide, ELockType::kFirstCached);
+    auto const other =
+        beside.sql->SqlSelect("SELECT owner FROM t", ECursorLocation::kServerSide, ELockType::kFirstCached);
     ASSERT_EQ(interface_cast<I_Connectable>(one)->get_RemoteID(), interface_cast<I_Connectable>(other)->get_RemoteID());
     EXPECT_EQ(RecordsOf(*one), Records(kRecords, "shared"));
     EXPECT_EQ(RecordsOf(*other), Records(kRecords, "beside"));

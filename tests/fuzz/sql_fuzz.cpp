@@ -19,7 +19,9 @@ ECursorLocation Where(Turn turn) {
     return turn.number % kCursorKinds == kClient ? ECursorLocation::kClientSide : ECursorLocation::kServerSide;
 }
 
-ELockType Lock(Turn turn) { return turn.number % kCursorKinds == kCached ? ELockType::kShared : ELockType::kNone; }
+ELockType Lock(Turn turn) {
+    return turn.number % kCursorKinds == kCached ? ELockType::kFirstCached : ELockType::kDefault;
+}
 
 auto const kSelect = [](auto& source, Turn turn) { return source.SqlSelect("q", Where(turn), Lock(turn)); };
 auto const kQuery = [](auto& source, Turn turn) { return source.SqlQuery("q", Where(turn), Lock(turn)); };

@@ -196,7 +196,7 @@ TEST_F(CachedCursor, AnotherConnectionWithTheSameIdsHasItsOwnRecords) {
     otherServer.ExpectAny(kFetch).Answer(kFetchReply, Fetched(Cell(I32(99))));
     auto const otherConnection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, otherServer.Port());
     Database const otherDatabase = yclient::CreateSqlDatabase(otherConnection);
-    EXPECT_EQ(NumberIn(otherDatabase->SqlSelect("q", kServerSide, ELockType::kShared)), 99);
+    EXPECT_EQ(NumberIn(otherDatabase->SqlSelect("q", kServerSide, ELockType::kFirstCached)), 99);
     otherConnection->Close();
 
     EXPECT_TRUE(cursor->FirstRecord());

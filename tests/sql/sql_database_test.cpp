@@ -202,7 +202,7 @@ protected:
     }
 
     smart_ptr<QueryResult> QueryWith(char const* name) {
-        return database->SqlQueryEx2("q", 6, kClientSide, ELockType::kNone, ECursorDirection::kDefault, nullptr,
+        return database->SqlQueryEx2("q", 6, kClientSide, ELockType::kDefault, ECursorDirection::kDefault, nullptr,
                                      File(name));
     }
 

@@ -63,7 +63,7 @@ private:
 
 void UseACursor(I_SqlStatement& statement) {
     statement.Bind_int32(0, 1);
-    smart_ptr<I_Cursor> const cursor = statement.SqlQuery(kServerSide, ELockType::kShared)->get_AsCursor();
+    smart_ptr<I_Cursor> const cursor = statement.SqlQuery(kServerSide, ELockType::kFirstCached)->get_AsCursor();
     ASSERT_TRUE(cursor);
     while (cursor->NextRecord_ODBC())
         EXPECT_EQ(NumberIn(cursor), RemoteIDOf(cursor.get()));

@@ -71,8 +71,9 @@ enum class ECursorLocation : short {
     kServerSide = 2, ///< Records are fetched as the cursor moves.
 };
 
-/// Only a server-side cursor that locks its records (2 or 3) may be served from the record cache.
-enum class ELockType : short { kNone = 1, kShared = 2, kExclusive = 3 };
+/// Which locks these stand for is the server's matter. Only a server-side cursor with one of the two cached types may
+/// be served from the record cache.
+enum class ELockType : short { kDefault = 1, kFirstCached = 2, kLastCached = 3 };
 
 enum class ECursorDirection : short { kDefault = 1 };
 

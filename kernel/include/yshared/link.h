@@ -52,32 +52,32 @@ public:
     /// Here and below, `pair` points at two record ids.
     virtual bool get_IsLinked(unsigned int const* pair) const = 0;
 
-    virtual unsigned int CountLinked(unsigned int recID, smart_ptr<I_Table const> from, smart_ptr<I_Table const> to,
-                                     ERecursionDirection direction) const = 0;
-    virtual smart_ptr<I_RowSet> FindLinked(unsigned int recID, smart_ptr<I_Table const> from,
-                                           smart_ptr<I_Table const> to, ERecursionDirection direction) const = 0;
-    virtual smart_ptr<I_RowSet> FindExclusivelyLinked(unsigned int recID, smart_ptr<I_Table const> from,
-                                                      smart_ptr<I_Table const> to,
+    virtual unsigned int CountLinked(unsigned int recID, smart_ptr<I_Table const> first,
+                                     smart_ptr<I_Table const> second, ERecursionDirection direction) const = 0;
+    virtual smart_ptr<I_RowSet> FindLinked(unsigned int recID, smart_ptr<I_Table const> first,
+                                           smart_ptr<I_Table const> second, ERecursionDirection direction) const = 0;
+    virtual smart_ptr<I_RowSet> FindExclusivelyLinked(unsigned int recID, smart_ptr<I_Table const> first,
+                                                      smart_ptr<I_Table const> second,
                                                       ERecursionDirection direction) const = 0;
-    virtual smart_ptr<I_RowSet> FindAllLinked(smart_ptr<I_Table const> from, smart_ptr<I_Table const> to,
+    virtual smart_ptr<I_RowSet> FindAllLinked(smart_ptr<I_Table const> first, smart_ptr<I_Table const> second,
                                               ERecursionDirection direction) const = 0;
-    virtual smart_ptr<I_RowSet> FindLinkedAsBitSet(smart_ptr<I_RowSet> records, smart_ptr<I_Table const> from,
-                                                   smart_ptr<I_Table const> to,
+    virtual smart_ptr<I_RowSet> FindLinkedAsBitSet(smart_ptr<I_RowSet> records, smart_ptr<I_Table const> first,
+                                                   smart_ptr<I_Table const> second,
                                                    ERecursionDirection direction) const = 0;
 
-    /// Walk a link from a table to itself. The depth and the two flags go to the server as they are.
-    virtual smart_ptr<I_RowSet> FindAncestors(unsigned int recID, smart_ptr<I_Table const> table, unsigned int depth,
+    /// Walk a link from a table to itself. The number and the two flags go to the server as they are.
+    virtual smart_ptr<I_RowSet> FindAncestors(unsigned int recID, smart_ptr<I_Table const> table, unsigned int number,
                                               bool firstFlag, bool secondFlag) const = 0;
-    virtual smart_ptr<I_RowSet> FindBrothers(unsigned int recID, smart_ptr<I_Table const> table, unsigned int depth,
+    virtual smart_ptr<I_RowSet> FindBrothers(unsigned int recID, smart_ptr<I_Table const> table, unsigned int number,
                                              bool firstFlag, bool secondFlag) const = 0;
-    virtual smart_ptr<I_RowSet> FindDescendants(unsigned int recID, smart_ptr<I_Table const> table, unsigned int depth,
+    virtual smart_ptr<I_RowSet> FindDescendants(unsigned int recID, smart_ptr<I_Table const> table, unsigned int number,
                                                 bool firstFlag, bool secondFlag) const = 0;
     virtual smart_ptr<I_RowSet> FindAncestors(smart_ptr<I_RowSet> records, smart_ptr<I_Table const> table,
-                                              unsigned int depth, bool firstFlag, bool secondFlag) const = 0;
+                                              unsigned int number, bool firstFlag, bool secondFlag) const = 0;
     virtual smart_ptr<I_RowSet> FindBrothers(smart_ptr<I_RowSet> records, smart_ptr<I_Table const> table,
-                                             unsigned int depth, bool firstFlag, bool secondFlag) const = 0;
+                                             unsigned int number, bool firstFlag, bool secondFlag) const = 0;
     virtual smart_ptr<I_RowSet> FindDescendants(smart_ptr<I_RowSet> records, smart_ptr<I_Table const> table,
-                                                unsigned int depth, bool firstFlag, bool secondFlag) const = 0;
+                                                unsigned int number, bool firstFlag, bool secondFlag) const = 0;
 
     virtual void LinkRecords(unsigned int const* pair) = 0;
     virtual void UnlinkRecords(unsigned int const* pair) = 0;
@@ -119,8 +119,8 @@ public:
     /// True when both ends are the same table.
     virtual bool get_IsRecursive() const = 0;
 
-    virtual void LinkRecords2(unsigned int leftRecID, unsigned int rightRecID) = 0;
-    virtual void UnlinkRecords2(unsigned int leftRecID, unsigned int rightRecID) = 0;
+    virtual void LinkRecords2(unsigned int firstRecID, unsigned int secondRecID) = 0;
+    virtual void UnlinkRecords2(unsigned int firstRecID, unsigned int secondRecID) = 0;
     virtual unsigned int CountLinkedFrom1ToMany(unsigned int recID) const = 0;
     virtual unsigned int CountLinkedFromManyTo1(unsigned int recID) const = 0;
     virtual smart_ptr<I_RowSet> FindLinkedFrom1ToMany(unsigned int recID) const = 0;
@@ -128,18 +128,18 @@ public:
     virtual smart_ptr<I_RowSet> FindAllLinkedInManyTable() const = 0;
     virtual smart_ptr<I_RowSet> FindAllLinkedIn1Table() const = 0;
 
-    /// Walk a recursive link. The depth and the two flags go to the server as they are.
-    virtual smart_ptr<I_RowSet> FindAncestors(unsigned int recID, unsigned int depth, bool firstFlag,
+    /// Walk a recursive link. The number and the two flags go to the server as they are.
+    virtual smart_ptr<I_RowSet> FindAncestors(unsigned int recID, unsigned int number, bool firstFlag,
                                               bool secondFlag) const = 0;
-    virtual smart_ptr<I_RowSet> FindBrothers(unsigned int recID, unsigned int depth, bool firstFlag,
+    virtual smart_ptr<I_RowSet> FindBrothers(unsigned int recID, unsigned int number, bool firstFlag,
                                              bool secondFlag) const = 0;
-    virtual smart_ptr<I_RowSet> FindDescendants(unsigned int recID, unsigned int depth, bool firstFlag,
+    virtual smart_ptr<I_RowSet> FindDescendants(unsigned int recID, unsigned int number, bool firstFlag,
                                                 bool secondFlag) const = 0;
-    virtual smart_ptr<I_RowSet> FindDescendants(smart_ptr<I_RowSet> records, unsigned int depth, bool firstFlag,
+    virtual smart_ptr<I_RowSet> FindDescendants(smart_ptr<I_RowSet> records, unsigned int number, bool firstFlag,
                                                 bool secondFlag) const = 0;
-    virtual smart_ptr<I_RowSet> FindAncestors(smart_ptr<I_RowSet> records, unsigned int depth, bool firstFlag,
+    virtual smart_ptr<I_RowSet> FindAncestors(smart_ptr<I_RowSet> records, unsigned int number, bool firstFlag,
                                               bool secondFlag) const = 0;
-    virtual smart_ptr<I_RowSet> FindBrothers(smart_ptr<I_RowSet> records, unsigned int depth, bool firstFlag,
+    virtual smart_ptr<I_RowSet> FindBrothers(smart_ptr<I_RowSet> records, unsigned int number, bool firstFlag,
                                              bool secondFlag) const = 0;
 
     virtual void CopyLinksFrom(smart_ptr<I_Link2> source) = 0;
@@ -147,7 +147,7 @@ public:
     virtual void CopyLinksTo(smart_ptr<I_Link2> first, smart_ptr<I_Link2> second) = 0;
 
     /// Not available over a connection: answers 0.
-    virtual int DetectLinkDirection(smart_ptr<I_Table const> from, smart_ptr<I_Table const> to) const = 0;
+    virtual int DetectLinkDirection(smart_ptr<I_Table const> first, smart_ptr<I_Table const> second) const = 0;
 
     virtual smart_ptr<I_Table> get_OppositeTable(smart_ptr<I_Table const> table) const = 0;
 };

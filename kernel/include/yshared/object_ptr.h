@@ -21,7 +21,7 @@ public:
 
     /// These two go to the server, not to the field's current value.
     virtual unsigned int get_TargetValue() const = 0;
-    virtual void put_TargetValue(unsigned int recID) = 0;
+    virtual void put_TargetValue(unsigned int value) = 0;
 
     virtual void ConvertFromRDB(smart_ptr<I_Field> first, smart_ptr<I_Field> second) = 0;
 };

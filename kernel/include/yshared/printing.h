@@ -9,9 +9,9 @@ namespace zem {
 
 YSHARED_API smart_ptr<StringArray> GetPrintersNames();
 
-/// Fetches the report with `PrintToBuffer`, which gets the two page numbers, and submits it as one job. An empty name
+/// Fetches the report with `PrintToBuffer`, which gets the two numbers, and submits it as one job. An empty name
 /// means the default printer. Returns once the job is queued.
 YSHARED_API void SendReportToPrinter(smart_ptr<ysql::I_YReport> const& report, String const& printer,
-                                     String const& title, unsigned int firstPage, unsigned int lastPage);
+                                     String const& title, unsigned int firstNumber, unsigned int secondNumber);
 
 } // namespace zem

@@ -61,15 +61,15 @@ public:
     /// report that it made until it is destroyed itself.
     virtual smart_ptr<I_YReport>
     MakeNewReport(unsigned int index, smart_ptr<I_SqlDatabase> database, String const& query,
-                  ECursorLocation location = ECursorLocation::kServerSide, ELockType lockType = ELockType::kNone,
+                  ECursorLocation location = ECursorLocation::kServerSide, ELockType lockType = ELockType::kDefault,
                   ECursorDirection direction = ECursorDirection::kDefault, smart_ptr<ValueArray> values = nullptr) = 0;
     virtual smart_ptr<I_YReport>
     MakeNewReport(String const& name, smart_ptr<I_SqlDatabase> database, String const& query,
-                  ECursorLocation location = ECursorLocation::kServerSide, ELockType lockType = ELockType::kNone,
+                  ECursorLocation location = ECursorLocation::kServerSide, ELockType lockType = ELockType::kDefault,
                   ECursorDirection direction = ECursorDirection::kDefault, smart_ptr<ValueArray> values = nullptr) = 0;
-    virtual smart_ptr<I_YReport> MakeNewReport(unsigned int index, String const& source, String const& query,
+    virtual smart_ptr<I_YReport> MakeNewReport(unsigned int index, String const& first, String const& second,
                                                smart_ptr<ValueArray> values = nullptr) = 0;
-    virtual smart_ptr<I_YReport> MakeNewReport(String const& name, String const& source, String const& query,
+    virtual smart_ptr<I_YReport> MakeNewReport(String const& name, String const& first, String const& second,
                                                smart_ptr<ValueArray> values = nullptr) = 0;
     virtual smart_ptr<I_YReport> MakeNewReport(String const& name, smart_ptr<I_Cursor> cursor) = 0;
 };

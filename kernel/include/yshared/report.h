@@ -4,13 +4,18 @@
 #include <yshared/location.h>
 #include <yshared/picture.h>
 
-namespace zem::ysql {
+namespace zem {
 
 /// The format of a printed report. The server gives the values their meaning.
 enum class ReportPrintType : short { kDefault = 0 };
 
+} // namespace zem
+
+namespace zem::ysql {
+
 /// A report that the server has made from a project's design and a source of records. The server keeps it as long as
-/// its project; once that is destroyed, requests to the report fail. Sizes and page numbers are in the server's terms.
+/// its project; once that is destroyed, requests to the report fail. Sizes and page numbers are in the server's terms,
+/// and so is the meaning of the two numbers that each way of printing takes.
 class YSHARED_API I_YReport : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_YReport;
@@ -18,9 +23,9 @@ public:
     virtual String get_DesignPaperFormat() const = 0;
     virtual int get_PageCount() const = 0;
 
-    virtual void get_PaperSize(unsigned long& width, unsigned long& height) const = 0;
+    virtual void get_PaperSize(unsigned long& firstSide, unsigned long& secondSide) const = 0;
     /// Each must fit in 32 bits.
-    virtual void set_PaperSize(unsigned long width, unsigned long height) = 0;
+    virtual void set_PaperSize(unsigned long firstSide, unsigned long secondSide) = 0;
 
     virtual unsigned int get_PreviewHeight() const = 0;
     virtual void set_PreviewHeight(unsigned int height) = 0;
@@ -42,18 +47,18 @@ public:
     virtual smart_ptr<StringArray> GetServerPrinters() const = 0;
 
     /// The caller frees the buffer, even an empty one, with `ReleaseBuffer`. A failure leaves both outputs unchanged.
-    virtual void PrintToBuffer(void*& buffer, unsigned int& length, ReportPrintType type, unsigned int firstPage,
-                               unsigned int lastPage) = 0;
+    virtual void PrintToBuffer(void*& buffer, unsigned int& length, ReportPrintType type, unsigned int firstNumber,
+                               unsigned int secondNumber) = 0;
     /// Writes a file on this machine.
-    virtual void PrintToDisk(smart_ptr<I_Disk_Location> location, ReportPrintType type, unsigned int firstPage,
-                             unsigned int lastPage) = 0;
+    virtual void PrintToDisk(smart_ptr<I_Disk_Location> location, ReportPrintType type, unsigned int firstNumber,
+                             unsigned int secondNumber) = 0;
     virtual void ReleaseBuffer(void* buffer) = 0;
 
     /// See `SendReportToPrinter`.
-    virtual void PrintToLocalPrinter(String const& printer, String const& title, unsigned int firstPage,
-                                     unsigned int lastPage) = 0;
-    virtual void PrintToServerPrinter(String const& printer, String const& title, unsigned int firstPage,
-                                      unsigned int lastPage) = 0;
+    virtual void PrintToLocalPrinter(String const& printer, String const& title, unsigned int firstNumber,
+                                     unsigned int secondNumber) = 0;
+    virtual void PrintToServerPrinter(String const& firstText, String const& secondText, unsigned int firstNumber,
+                                      unsigned int secondNumber) = 0;
 
     virtual String RunScript(String const& script) = 0;
 

@@ -27,15 +27,15 @@ public:
 
     virtual unsigned int get_ConnectionCount() const = 0;
 
-    /// The server gives the second text of each registration its meaning.
-    virtual void RegisterDatabase(unsigned short const* name, unsigned short const* detail) = 0;
-    virtual void RegisterDatabase(String const& name, String const& detail) = 0;
+    /// The server gives the two texts of each registration their meaning.
+    virtual void RegisterDatabase(unsigned short const* first, unsigned short const* second) = 0;
+    virtual void RegisterDatabase(String const& first, String const& second) = 0;
     virtual bool UnregisterDatabase(unsigned short const* name) = 0;
     virtual bool UnregisterDatabase(String const& name) = 0;
     virtual void CancelDbConnections(String const& name) = 0;
 
-    virtual void RegisterProject(unsigned short const* name, unsigned short const* detail) = 0;
-    virtual void RegisterProject(String const& name, String const& detail) = 0;
+    virtual void RegisterProject(unsigned short const* first, unsigned short const* second) = 0;
+    virtual void RegisterProject(String const& first, String const& second) = 0;
     virtual bool UnregisterProject(unsigned short const* name) = 0;
     virtual bool UnregisterProject(String const& name) = 0;
 
@@ -59,7 +59,7 @@ public:
     /// Leaves the entry as it is when there is no such user.
     virtual void get_UserEntry(unsigned int index, UserEntry& entry) const = 0;
 
-    virtual void CancelConnection(unsigned int connection) = 0;
+    virtual void CancelConnection(unsigned int number) = 0;
 
     /// Both close the connection without waiting for a reply, so `Shutdown` cannot confirm anything: it answers false.
     virtual void Restart(EShutdownType type = EShutdownType::kDefault, unsigned int argument = 0) = 0;

@@ -11,18 +11,18 @@ public:
 
     /// A select that runs without a database gives a client-side cursor, whatever location was asked for.
     virtual smart_ptr<I_Cursor> SqlSelect(String const& query, ECursorLocation location = ECursorLocation::kClientSide,
-                                          ELockType lockType = ELockType::kNone,
+                                          ELockType lockType = ELockType::kDefault,
                                           ECursorDirection direction = ECursorDirection::kDefault,
                                           smart_ptr<ValueArray> bindings = nullptr) = 0;
     virtual unsigned int SqlExecute(String const& query, smart_ptr<ValueArray> bindings = nullptr) = 0;
     virtual smart_ptr<QueryResult> SqlQuery(String const& query,
                                             ECursorLocation location = ECursorLocation::kClientSide,
-                                            ELockType lockType = ELockType::kNone,
+                                            ELockType lockType = ELockType::kDefault,
                                             ECursorDirection direction = ECursorDirection::kDefault,
                                             smart_ptr<ValueArray> bindings = nullptr) = 0;
     virtual smart_ptr<QueryResult> SqlQueryEx(String const& query, unsigned short flags,
                                               ECursorLocation location = ECursorLocation::kClientSide,
-                                              ELockType lockType = ELockType::kNone,
+                                              ELockType lockType = ELockType::kDefault,
                                               ECursorDirection direction = ECursorDirection::kDefault,
                                               smart_ptr<ValueArray> bindings = nullptr) = 0;
 

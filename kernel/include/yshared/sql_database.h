@@ -27,7 +27,7 @@ public:
 
     /// Null when the query gives no cursor.
     virtual smart_ptr<I_Cursor> SqlSelect(String const& query, ECursorLocation location = ECursorLocation::kClientSide,
-                                          ELockType lockType = ELockType::kNone,
+                                          ELockType lockType = ELockType::kDefault,
                                           ECursorDirection direction = ECursorDirection::kDefault,
                                           smart_ptr<ValueArray> bindings = nullptr) = 0;
 
@@ -38,19 +38,19 @@ public:
     /// For a query whose kind of answer is not known beforehand. The flags are the server's.
     virtual smart_ptr<QueryResult> SqlQuery(String const& query,
                                             ECursorLocation location = ECursorLocation::kClientSide,
-                                            ELockType lockType = ELockType::kNone,
+                                            ELockType lockType = ELockType::kDefault,
                                             ECursorDirection direction = ECursorDirection::kDefault,
                                             smart_ptr<ValueArray> bindings = nullptr) = 0;
     virtual smart_ptr<QueryResult> SqlQueryEx(String const& query, unsigned short flags,
                                               ECursorLocation location = ECursorLocation::kClientSide,
-                                              ELockType lockType = ELockType::kNone,
+                                              ELockType lockType = ELockType::kDefault,
                                               ECursorDirection direction = ECursorDirection::kDefault,
                                               smart_ptr<ValueArray> bindings = nullptr) = 0;
 
     /// `SqlQueryEx` with a local file, which is uploaded for the query to read.
     virtual smart_ptr<QueryResult>
     SqlQueryEx2(String const& query, unsigned short flags, ECursorLocation location = ECursorLocation::kClientSide,
-                ELockType lockType = ELockType::kNone, ECursorDirection direction = ECursorDirection::kDefault,
+                ELockType lockType = ELockType::kDefault, ECursorDirection direction = ECursorDirection::kDefault,
                 smart_ptr<ValueArray> bindings = nullptr, smart_ptr<I_Location> file = nullptr) = 0;
 
     /// `get_Cursor` is like `get_Statement`.
@@ -65,10 +65,10 @@ public:
     virtual void DumpEx(smart_ptr<I_Location> first, smart_ptr<I_Location> second, unsigned int options = 0,
                         bool flag = false, char const* encoding = nullptr) = 0;
 
-    /// Uploads the two files of a dump; `target` travels as a path only. Without a second location this is the
+    /// Uploads the two files of a dump; `third` travels as a path only. Without a second location this is the
     /// database's `LoadDump`.
-    virtual smart_ptr<DumpResult> LoadDumpEx(unsigned short flags, smart_ptr<I_Location> first,
-                                             smart_ptr<I_Location> second, smart_ptr<I_Location> target,
+    virtual smart_ptr<DumpResult> LoadDumpEx(unsigned short kind, smart_ptr<I_Location> first,
+                                             smart_ptr<I_Location> second, smart_ptr<I_Location> third,
                                              char const* encoding = nullptr) = 0;
 
     /// The same object as a database: its location, opening and closing, and its tables.

@@ -51,15 +51,15 @@ public:
 
     /// These run the statement as their namesakes in `I_SqlDatabase` run a text.
     virtual smart_ptr<I_Cursor> SqlSelect(ECursorLocation location = ECursorLocation::kClientSide,
-                                          ELockType lockType = ELockType::kNone,
+                                          ELockType lockType = ELockType::kDefault,
                                           ECursorDirection direction = ECursorDirection::kDefault) = 0;
     virtual unsigned int SqlExecute() = 0;
     virtual smart_ptr<QueryResult> SqlQuery(ECursorLocation location = ECursorLocation::kClientSide,
-                                            ELockType lockType = ELockType::kNone,
+                                            ELockType lockType = ELockType::kDefault,
                                             ECursorDirection direction = ECursorDirection::kDefault) = 0;
     virtual smart_ptr<QueryResult> SqlQueryEx(unsigned short flags,
                                               ECursorLocation location = ECursorLocation::kClientSide,
-                                              ELockType lockType = ELockType::kNone,
+                                              ELockType lockType = ELockType::kDefault,
                                               ECursorDirection direction = ECursorDirection::kDefault) = 0;
 };
 
