@@ -5,7 +5,7 @@
 namespace zem {
 
 // A BLOB travels without the presence flag of other values, and each of its items counts as a parameter.
-void YC_Blob_BufferedPolicy::GetData(I_PacketRcv& reply, bool advance) {
+void YC_Blob_BufferedPolicy::GetData(PacketRcv& reply, bool advance) {
     if (reply.get_BoolParam())
         EmptyRecord();
     else
@@ -16,7 +16,7 @@ void YC_Blob_BufferedPolicy::GetData(I_PacketRcv& reply, bool advance) {
         MoveNext();
 }
 
-void YC_Blob_BufferedPolicy::SkipData(I_PacketRcv& reply) const {
+void YC_Blob_BufferedPolicy::SkipData(PacketRcv& reply) const {
     if (!reply.get_BoolParam())
         reply.BorrowBinaryParam(reply.get_ULongParam());
 }

@@ -11,8 +11,8 @@ class YC_Blob_BufferedPolicy : public YC_Binary_BufferedPolicy, public YC_Gen_Fl
 public:
     using YC_Binary_BufferedPolicy::YC_Binary_BufferedPolicy;
 
-    void GetData(I_PacketRcv& reply, bool advance) override;
-    void SkipData(I_PacketRcv& reply) const override;
+    void GetData(PacketRcv& reply, bool advance) override;
+    void SkipData(PacketRcv& reply) const override;
     void PutData(I_PacketSnd& request) override;
     void LoadValue() override;
     void SetBlank(EValueAccess access) override;

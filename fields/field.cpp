@@ -107,6 +107,7 @@ void YC_Field_imp::SetNullable(bool isNullable) {
 
 void YC_Field_imp::SetRecordCount(unsigned int count) {
     mNullBits = mIsNullable ? make_smart<BitSet>(count) : nullptr;
+    mHasHadNull = false;
     mCount = count;
 }
 
@@ -154,7 +155,7 @@ void YC_Field_imp::SetBlank(EValueAccess access) {
     mIsBlanked = true;
 }
 
-void YC_Field_imp::GetData(I_PacketRcv& reply, bool advance) {
+void YC_Field_imp::GetData(PacketRcv& reply, bool advance) {
     bool const isPresent = GetValueParam_Simple(reply, *mValue);
     if (!isPresent && mPosition != 0 && !mValue->get_IsNull() && mValue->get_ByteLength() > kLongestRepeatedValue)
         ThrowMalformedReply();
@@ -163,7 +164,7 @@ void YC_Field_imp::GetData(I_PacketRcv& reply, bool advance) {
         MoveNext();
 }
 
-void YC_Field_imp::SkipData(I_PacketRcv& reply) const { GetValueParam_Simple(reply, *mValue->Clone(false)); }
+void YC_Field_imp::SkipData(PacketRcv& reply) const { GetValueParam_Simple(reply, *mValue->Clone(false)); }
 
 void YC_Field_imp::PutData(I_PacketSnd& request) { PutValueParam_Simple(request, mValue); }
 

@@ -70,8 +70,8 @@ public:
     void put_IsBlanked(bool isBlanked) override { mIsBlanked = isBlanked; }
     void SetBlank(EValueAccess access) override;
 
-    void GetData(I_PacketRcv& reply, bool advance) override;
-    void SkipData(I_PacketRcv& reply) const override;
+    void GetData(PacketRcv& reply, bool advance) override;
+    void SkipData(PacketRcv& reply) const override;
     void PutData(I_PacketSnd& request) override;
 
     unsigned int get_RecID() const final { return mPosition; }
@@ -100,12 +100,14 @@ protected:
     void SetRecordCount(unsigned int count);
 
     bool IsInColumn() const { return mPosition < mCount; }
-    bool IsRecordNull() const { return mNullBits && mNullBits->Test(mPosition + 1); }
+    bool IsRecordNull() const { return mHasHadNull && mNullBits->Test(mPosition + 1); }
 
     /// Notes the current record's null state, which also ends the field's being blanked.
     void put_IsNull_internal(bool isNull) {
-        if (mNullBits && IsInColumn())
+        if ((isNull || mHasHadNull) && mNullBits && IsInColumn()) {
             mNullBits->Set(mPosition + 1, isNull);
+            mHasHadNull = true;
+        }
         mIsBlanked = false;
     }
 
@@ -115,6 +117,7 @@ private:
     smart_ptr<BitSet> mNullBits;
     unsigned int mPosition = 0;
     unsigned int mCount = 0;
+    bool mHasHadNull = false; // Most columns never do, and their cells then skip the bits.
     bool mIsDirty = false;
     bool mIsBlanked = false;
 

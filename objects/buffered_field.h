@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/wire/packet.h"
+
 #include <yshared/field.h>
 
 namespace zem {
@@ -49,10 +51,10 @@ public:
     virtual bool get_IsAllocated() const = 0;
 
     /// Reads one value of a record into the current value and the current cell, then moves on when asked to.
-    virtual void GetData(I_PacketRcv& reply, bool advance) = 0;
+    virtual void GetData(PacketRcv& reply, bool advance) = 0;
 
     /// Reads past one value of a record, and changes nothing.
-    virtual void SkipData(I_PacketRcv& reply) const = 0;
+    virtual void SkipData(PacketRcv& reply) const = 0;
 
     /// Writes the current value.
     virtual void PutData(I_PacketSnd& request) = 0;

@@ -155,7 +155,7 @@ bool DynamicBuffer::HasRecord(I_PacketRcv& reply) {
     return count != 0;
 }
 
-void DynamicBuffer::ReceiveOne(I_PacketRcv& reply, bool keepsEdits) {
+void DynamicBuffer::ReceiveOne(PacketRcv& reply, bool keepsEdits) {
     mIsPositionValid = false; // A reply that breaks off leaves a mix of two records, which must not be written back.
     for (auto const& item : mFields) {
         I_Buffered_Field& field = Buffered(item);

@@ -58,7 +58,7 @@ public:
     StaticBuffer(unsigned int recordCount, FieldArray const& fields);
 
     /// Reads the next record of the result. Call it once for each, before the first move.
-    void ReceiveOne(I_PacketRcv& reply) {
+    void ReceiveOne(PacketRcv& reply) {
         for (auto const& field : mFields)
             Buffered(field).GetData(reply, true);
     }
@@ -113,7 +113,7 @@ protected:
 
     /// Reads a fetch's reply up to its record, if it has one.
     static bool HasRecord(I_PacketRcv& reply);
-    void ReceiveOne(I_PacketRcv& reply, bool keepsEdits);
+    void ReceiveOne(PacketRcv& reply, bool keepsEdits);
 
     YC_Connectable_Imp const& mOwner;
 

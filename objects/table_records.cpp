@@ -17,7 +17,7 @@ constexpr Command<void(Rows)>  kUpdateAllRecords {0x357D16BA};
 
 constexpr unsigned int kEndOfModifiedFields = 0xF7F7F7F7;
 
-void ReceiveModified(smart_ptr<I_Field> const& field, I_PacketRcv& reply) {
+void ReceiveModified(smart_ptr<I_Field> const& field, PacketRcv& reply) {
     if (!field)
         ThrowMalformedReply();
     Buffered(field).GetData(reply, false);

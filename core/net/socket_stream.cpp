@@ -95,7 +95,8 @@ void Binary_Socket_Stream::AppendBuffer(unsigned char const* bytes, unsigned int
     mBuffered += size;
 }
 
-void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
+// These two are inline, because they run for every value that is sent or received.
+inline void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
     try {
         if (mIsInvalid || mSocket.send_n(bytes, size) != size)
             Fail(kErrorStreamWrite);
@@ -103,14 +104,14 @@ void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
         Invalidate();
         throw;
     }
-    mLastCount = size;
+    mLastCount.store(size, std::memory_order_relaxed);
 }
 
-void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
+inline void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
     long const received = mIsInvalid || mSocket.get_handle() < 0 ? -1 : mSocket.recv_n(buffer, size);
     if (received < 0)
         Fail(kErrorStreamRead);
-    mLastCount = received;
+    mLastCount.store(received, std::memory_order_relaxed);
     if (received < size)
         Fail(received == 0 ? kErrorEndOfStream : kErrorShortRead);
 }

@@ -2,21 +2,13 @@
 
 #include <yshared/exceptions.h>
 
-#include <algorithm>
-#include <climits>
-
 namespace zem {
 namespace {
 
-constexpr std::size_t kLongestPacket = UINT_MAX;
 constexpr std::size_t kSmallestGrowth = 16;
 constexpr double kGrowthFactor = 1.7;
 
 } // namespace
-
-YNETW_Buffer::YNETW_Buffer(std::size_t capacity) : mCapacity(std::min(capacity, kLongestPacket)) {
-    mBytes.reset(new unsigned char[mCapacity]);
-}
 
 void YNETW_Buffer::Grow(std::size_t size) {
     if (size > kLongestPacket - mLength)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <memory>
 
@@ -9,10 +11,12 @@ namespace zem {
 class YNETW_Buffer {
 public:
     YNETW_Buffer() = default;
-    explicit YNETW_Buffer(std::size_t capacity);
+    explicit YNETW_Buffer(std::size_t capacity)
+        : mCapacity(std::min(capacity, kLongestPacket)), mBytes(new unsigned char[mCapacity]) {}
 
     unsigned char* get_Data() const noexcept { return mBytes.get(); }
     unsigned int get_Length() const noexcept { return static_cast<unsigned int>(mLength); }
+    void Clear() noexcept { mLength = 0; }
 
     /// Lengthens the buffer and answers where the new bytes go. Throws when the length would pass 32 bits.
     unsigned char* Extend(std::size_t size) {
@@ -23,10 +27,12 @@ public:
     }
 
 private:
+    static constexpr std::size_t kLongestPacket = UINT_MAX;
+
     void Grow(std::size_t size);
 
-    std::unique_ptr<unsigned char[]> mBytes;
     std::size_t mCapacity = 0;
+    std::unique_ptr<unsigned char[]> mBytes;
     std::size_t mLength = 0;
 };
 

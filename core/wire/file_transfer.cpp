@@ -18,7 +18,7 @@ constexpr unsigned int kChunkSize = 102400;
 class ChunkRun : noncopyable {
 public:
     ChunkRun(I_OStream& out, I_IStream& in, smart_ptr<I_Compressor> const& compressor, bool is64bit, bool uncompressed)
-        : mOut(out), mIn(in), mCompressor(uncompressed ? nullptr : compressor), mIs64bit(is64bit),
+        : mIn(in), mSent(out, 0, 0, nullptr, uncompressed ? nullptr : compressor, kProtocolHandshake, is64bit),
           mReceived(in, nullptr, compressor, is64bit) {}
 
     ~ChunkRun() {
@@ -34,7 +34,7 @@ public:
     void SendStatus(EReplyCode status) { NewPacket(status).Send(); }
 
     void SendChunk(std::span<char const> bytes, unsigned long long remaining) {
-        PacketSnd chunk = NewPacket(kCommandFileChunk);
+        PacketSnd& chunk = NewPacket(kCommandFileChunk);
         chunk.put_ULongParam(bytes.size());
         chunk.put_ULLongParam(remaining);
         if (!bytes.empty())
@@ -58,14 +58,13 @@ public:
     }
 
 private:
-    PacketSnd NewPacket(unsigned int command) const {
-        return {mOut, 0, command, nullptr, mCompressor, kProtocolHandshake, mIs64bit};
+    PacketSnd& NewPacket(unsigned int command) {
+        mSent.Init(0, command, kProtocolHandshake);
+        return mSent;
     }
 
-    I_OStream& mOut;
     I_IStream& mIn;
-    smart_ptr<I_Compressor> mCompressor; // For what is sent.
-    bool mIs64bit;
+    PacketSnd mSent;
     PacketRcv mReceived;
     bool mHasEnded = false;
 };

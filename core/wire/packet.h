@@ -57,7 +57,7 @@ public:
               smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit);
 
     void Send() override;
-    /// Starts the request afresh.
+    /// Starts the request afresh, in the same memory.
     void Init(unsigned long long remoteID, unsigned int command, unsigned short version) override;
 
     void put_Converter(I_Converter* converter) override { mConverter = converter; }

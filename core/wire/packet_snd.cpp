@@ -32,6 +32,11 @@ unsigned char* StoreAll(unsigned char* target, Numbers... numbers) {
     return target;
 }
 
+void Write(I_OStream& stream, YNETW_Buffer const& bytes) {
+    stream.put(bytes.get_Data(), bytes.get_Length());
+    stream.Flush();
+}
+
 } // namespace
 
 bool Packet::HasSingleByteConverter() const { return mConverter && mConverter->get_IsSingleByte(); }
@@ -43,6 +48,7 @@ PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned in
 PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Converter* converter,
                      smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit)
     : Packet(converter, std::move(compressor), is64bit), mStream(stream) {
+    mBuffer = YNETW_Buffer(kFirstCapacity);
     Init(remoteID, command, version);
 }
 
@@ -51,7 +57,7 @@ void PacketSnd::Init(unsigned long long remoteID, unsigned int command, unsigned
     mCommand = command;
     mVersion = version;
     mParamCount = 0;
-    mBuffer = YNETW_Buffer(kFirstCapacity);
+    mBuffer.Clear();
     mBuffer.Extend(HeaderSize()); // Written by `Finish`, when the lengths are known.
 }
 
@@ -83,9 +89,9 @@ void PacketSnd::PutText(StoredText text) {
 void PacketSnd::Send() {
     Finish();
     if (mCompressor && mBuffer.get_Length() > kLongestPlainPacket)
-        mBuffer = Compress();
-    mStream.put(mBuffer.get_Data(), mBuffer.get_Length());
-    mStream.Flush();
+        Write(mStream, Compress());
+    else
+        Write(mStream, mBuffer);
 }
 
 void PacketSnd::Finish() {

@@ -5,9 +5,10 @@
 //
 // Unless its comment says otherwise, a reader leaves its result as it was when the reply says "absent" or "none".
 
+#include "core/wire/packet.h"
+
 #include <yshared/date_time.h>
 #include <yshared/encryption_key.h>
-#include <yshared/packet.h>
 #include <yshared/property.h>
 #include <yshared/range.h>
 #include <yshared/results.h>
@@ -31,8 +32,8 @@ void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, smart_ptr<I_F
 /// A value whose type both sides know: a cell of a record.
 void PutValueParam_Simple(I_PacketSnd& packet, smart_ptr<I_Value const> const& value);
 
-/// Answers whether the value was present.
-inline bool GetValueParam_Simple(I_PacketRcv& packet, I_Value& value) {
+/// Answers whether the value was present. It runs for every cell, so it takes the class whose readers are inline.
+inline bool GetValueParam_Simple(PacketRcv& packet, I_Value& value) {
     if (!packet.get_BoolParam())
         return false;
     if (packet.get_BoolParam())

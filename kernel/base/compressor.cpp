@@ -56,7 +56,7 @@ unsigned long long ZipCompressor::get_PlainBound(unsigned int compressedSize) co
 }
 
 void ZipCompressor::BeginCompress(std::span<unsigned char const> plain) {
-    mSession = std::make_unique<Session>(EDirection::kCompress, mLevel, mPieceSize);
+    mSession = mSpare ? std::move(mSpare) : std::make_unique<Session>(EDirection::kCompress, mLevel, mPieceSize);
     mSession->stream.next_in = const_cast<unsigned char*>(plain.data()); // zlib only reads it.
     mSession->stream.avail_in = plain.size();
 }
@@ -103,6 +103,14 @@ unsigned int ZipCompressor::DecompressPiece(unsigned int size) {
 
 bool ZipCompressor::get_IsComplete() const { return mSession && mSession->isComplete; }
 
-void ZipCompressor::EndSession() noexcept { mSession.reset(); }
+// Getting deflate's quarter of a megabyte from the system takes longer than compressing a usual request.
+void ZipCompressor::EndSession() noexcept {
+    if (mSession && mSession->direction == EDirection::kCompress) {
+        deflateReset(&mSession->stream);
+        mSession->isComplete = false;
+        mSpare = std::move(mSession);
+    }
+    mSession.reset();
+}
 
 } // namespace zem

@@ -7,7 +7,6 @@
 #include <yshared/unicode.h>
 
 #include <climits>
-#include <cstring>
 #include <ostream>
 
 namespace zem {
@@ -24,20 +23,8 @@ unsigned int CheckedLength(std::size_t length) {
     return static_cast<unsigned int>(length);
 }
 
-// Filled through its buffer, because the factory's 8-bit overloads stop at an embedded zero.
-smart_ptr<I_String> Hold(StoredText text, char const* encoding = nullptr) {
-    if (text.length == 0)
-        return nullptr;
-    int const length = static_cast<int>(CheckedLength(text.length));
-    smart_ptr<I_String> held = Factory().CreateString(static_cast<char const*>(nullptr), 0, encoding);
-    if (text.isSingleByte) {
-        std::memcpy(held->GetBufferA(length), text.data, text.ByteLength());
-        held->ReleaseBufferA(length);
-    } else {
-        std::memcpy(held->GetBufferU(length), text.data, text.ByteLength());
-        held->ReleaseBufferU(length);
-    }
-    return held;
+smart_ptr<I_String> Hold(StoredText text) {
+    return CheckedLength(text.length) == 0 ? nullptr : Factory().CreateString(text);
 }
 
 std::string_view BytesOf(StoredText text) { return {static_cast<char const*>(text.data), text.length}; }
@@ -55,8 +42,8 @@ std::atomic<I_StringFactory*> String::sFactory{nullptr};
 int String::sFactoryConsumersCount = 0;
 
 String::String() noexcept = default;
-String::String(char const* text, int length, char const* encoding)
-    : mText(Hold({text, CheckedLength(Counted(text, length).size()), true}, encoding)) {}
+String::String(char const* text, int length, char const*)
+    : mText(Hold({text, CheckedLength(Counted(text, length).size()), true})) {}
 String::String(std::string_view text) : mText(Hold({text.data(), CheckedLength(text.size()), true})) {}
 String::String(unsigned short const* text, int length)
     : mText(Hold({text, CheckedLength(Counted(text, length).size()), false})) {}

@@ -63,6 +63,9 @@ int AsPosition(std::size_t found) { return found == Units::npos ? -1 : static_ca
 /// Bytes survive widening, so whatever reads or edits the text is written once, for code units.
 class YC_String_Custom final : public RefCounted<Faces<I_String>, I_String> {
 public:
+    YC_String_Custom() = default;
+    explicit YC_String_Custom(StoredText text) : mStorage(text) {}
+
     template <class Unit, class Source>
     static I_String* Make(Source const& text, std::size_t capacity = 0) {
         auto string = std::make_unique<YC_String_Custom>();
@@ -282,6 +285,8 @@ public:
     }
 
     I_String* CreateString(int capacity, char unit, int count) const override { return Filled(capacity, unit, count); }
+
+    I_String* CreateString(StoredText text) const override { return new YC_String_Custom(text); }
 
 private:
     template <class Unit>

@@ -3,16 +3,26 @@
 #include "kernel/text/code_units.h"
 
 #include <yshared/errors.h>
+#include <yshared/string.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <tuple>
 
 namespace zem {
 
-/// The terminated text of a string, in the buffer of one unit type: `char` or `unsigned short`. The other buffer
-/// only ever holds a converted copy that somebody asked for.
+/// The terminated text of a string, in one unit type: `char` or `unsigned short`. A short text lies in the object and
+/// a long one in the buffer of its type. The other buffer only ever holds a converted copy that somebody asked for.
 class StringStorage {
 public:
+    StringStorage() = default;
+
+    explicit StringStorage(StoredText text)
+        : mCapacity(text.length), mLength(text.length), mIsSingleByte(text.isSingleByte) {
+        mIsSingleByte ? Fill<char>(text.data) : Fill<unsigned short>(text.data);
+    }
+
     bool IsSingleByte() const { return mIsSingleByte; }
     std::size_t Length() const { return mLength; }
     std::size_t Capacity() const { return mCapacity; }
@@ -32,8 +42,10 @@ public:
     template <class Unit, class Source>
     void Assign(Source const& text, std::size_t capacity = 0) {
         capacity = std::max(capacity, text.size());
-        auto buffer = capacity == 0 ? nullptr : std::make_unique<Unit[]>(capacity + 1);
-        CopyUnits(text, buffer.get());
+        ShortText shortText{};
+        auto buffer = BufferFor<Unit>(capacity);
+        CopyUnits(text, buffer ? buffer.get() : reinterpret_cast<Unit*>(shortText.data()));
+        mShortText = shortText;
         mBuffers = {};
         Buffer<Unit>() = std::move(buffer);
         mIsSingleByte = sizeof(Unit) == 1;
@@ -53,12 +65,11 @@ public:
 
     template <class Unit>
     Unit const* Terminated() const {
-        static constexpr Unit kEmpty[] = {0};
         if (!Holds<Unit>()) {
             Buffer<Unit>() = std::make_unique<Unit[]>(mLength + 1);
             Visit([this](auto text) { CopyUnits(text, Buffer<Unit>().get()); });
         }
-        return Buffer<Unit>() ? Buffer<Unit>().get() : kEmpty;
+        return Units<Unit>();
     }
 
     /// A buffer whose capacity is above `length`.
@@ -66,13 +77,13 @@ public:
     Unit* Writable(std::size_t length) {
         if (!Holds<Unit>() || mCapacity <= length)
             Assign<Unit>(std::span<Unit>(), length + 1);
-        return Buffer<Unit>().get();
+        return Units<Unit>();
     }
 
     /// Ends the text after `length` units, or at the first zero for -1.
     template <class Unit>
     Unit* SetLength(int length) {
-        Unit* const units = RequireForm<Unit>().get();
+        Unit* const units = UnitsOfHeldForm<Unit>();
         if (!units)
             return nullptr;
         mLength =
@@ -81,14 +92,21 @@ public:
         return units;
     }
 
+    /// Hands the text over in a buffer of the caller's own, and is empty afterwards.
     template <class Unit>
     Unit* Detach() {
-        Unit* const units = RequireForm<Unit>().release();
-        mLength = mCapacity = 0;
-        return units;
+        Unit const* const units = UnitsOfHeldForm<Unit>();
+        if (!units)
+            return nullptr;
+        auto copy = std::make_unique<Unit[]>(mCapacity + 1);
+        std::copy_n(units, mCapacity + 1, copy.get());
+        Assign<Unit>(std::span<Unit>());
+        return copy.release();
     }
 
 private:
+    using ShortText = std::array<unsigned short, 24>;
+
     static constexpr std::size_t kLeastGrowth = 16;
 
     template <class Unit>
@@ -96,23 +114,42 @@ private:
         return std::get<std::unique_ptr<Unit[]>>(mBuffers);
     }
 
+    /// Null when the text fits into the object.
     template <class Unit>
-    std::span<Unit> Text() const {
-        return {Buffer<Unit>().get(), mLength};
+    static std::unique_ptr<Unit[]> BufferFor(std::size_t capacity) {
+        return capacity < sizeof(ShortText) / sizeof(Unit) ? nullptr : std::make_unique<Unit[]>(capacity + 1);
     }
 
     template <class Unit>
-    std::unique_ptr<Unit[]>& RequireForm() {
+    void Fill(void const* bytes) {
+        Buffer<Unit>() = BufferFor<Unit>(mCapacity);
+        if (mLength != 0)
+            std::memcpy(Units<Unit>(), bytes, mLength * sizeof(Unit));
+    }
+
+    template <class Unit>
+    Unit* Units() const {
+        return Buffer<Unit>() ? Buffer<Unit>().get() : reinterpret_cast<Unit*>(mShortText.data());
+    }
+
+    template <class Unit>
+    std::span<Unit> Text() const {
+        return {Units<Unit>(), mLength};
+    }
+
+    /// Null for a string that has no room at all.
+    template <class Unit>
+    Unit* UnitsOfHeldForm() {
         if (!Holds<Unit>())
             throw static_cast<unsigned int>(kErrorWrongStringMode);
-        return Buffer<Unit>();
+        return mCapacity != 0 ? Units<Unit>() : nullptr;
     }
 
     template <class Unit>
     void OverwriteAs(std::u16string_view text) {
-        if (!Buffer<Unit>() || text.size() > mCapacity)
+        if (text.size() > mCapacity)
             return Assign<Unit>(text);
-        *CopyUnits(text, Buffer<Unit>().get()) = 0;
+        *CopyUnits(text, Units<Unit>()) = 0;
         mLength = text.size();
     }
 
@@ -121,11 +158,12 @@ private:
         // An 8-bit buffer grows even for a text that would fill it exactly.
         if (mLength + text.size() + (mIsSingleByte ? 1 : 0) > mCapacity)
             Assign<Unit>(Text<Unit>(), mCapacity + std::max(text.size(), kLeastGrowth));
-        *CopyUnits(text, Buffer<Unit>().get() + mLength) = 0;
+        *CopyUnits(text, Units<Unit>() + mLength) = 0;
         mLength += text.size();
     }
 
     mutable std::tuple<std::unique_ptr<char[]>, std::unique_ptr<unsigned short[]>> mBuffers;
+    mutable ShortText mShortText{};
     std::size_t mCapacity = 0;
     std::size_t mLength = 0;
     bool mIsSingleByte = true;

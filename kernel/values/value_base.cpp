@@ -100,11 +100,11 @@ int ValueBase::CompareIndexValues(void const* left, void const* right) const {
 String ValueBase::get_String(int limit) const {
     if (mIsNull)
         return {};
-    String text = Text();
-    if (limit < 0 || limit >= text.length())
-        return text;
+    if (limit < 0)
+        return Text();
+    String const text = Text();
     StoredText start = text.stored();
-    start.length = limit;
+    start.length = std::min<unsigned int>(start.length, limit);
     return String(start);
 }
 

@@ -38,7 +38,7 @@ protected:
     static void Fetch(FieldPtr const& field, std::vector<std::string> const& values) {
         field->MoveFirst();
         for (std::string const& value : values)
-            test::ReadHex(value, [&](I_PacketRcv& reply) { field->GetData(reply, true); });
+            test::ReadHex(value, [&](PacketRcv& reply) { field->GetData(reply, true); });
         Load(field, 0);
     }
 

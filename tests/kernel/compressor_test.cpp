@@ -85,6 +85,21 @@ TEST(ZipCompressor, RefusesWhatIsNotExactlyOneSoundStream) {
     }
 }
 
+TEST(ZipCompressor, ASessionOwesNothingToTheOneBefore) {
+    auto const compressor = make_smart<ZipCompressor>(9, 16);
+    Bytes const plain = Noise(100);
+    Bytes const first = Compress(*compressor, plain);
+    compressor->EndSession();
+
+    compressor->BeginCompress(plain);
+    EXPECT_FALSE(compressor->NextCompressedPiece().empty());
+    compressor->EndSession(); // Given up halfway.
+
+    EXPECT_EQ(Decompress(*compressor, first, plain.size()), plain);
+    compressor->EndSession();
+    EXPECT_EQ(Compress(*compressor, plain), first);
+}
+
 TEST(ZipCompressor, ACloneHasASessionOfItsOwn) {
     auto const original = make_smart<ZipCompressor>(9, 32768);
     Bytes const plain = Noise(100);

@@ -27,6 +27,16 @@ TEST(String, KeepsZerosAndBytesThatAreNotUTF8) {
     EXPECT_NE(String("\xFE"), String("\xFF"));
 }
 
+// A short text lies inside its object, and a longer one outside.
+TEST(String, IsWholeAndTerminatedAtEveryLength) {
+    for (std::string text = "x"; text.size() < 70; text += 'x')
+        for (String held : {String(text), String(ToUTF16(text))}) {
+            EXPECT_EQ(held.getBufferA(), text);
+            EXPECT_EQ(String(held.c_str()), text);
+            EXPECT_EQ(held.addULLong(7).getBufferA(), text + '7');
+        }
+}
+
 TEST(String, IsEmptyAndTerminatedWhenMadeOfNothing) {
     for (String const& text : {String(), String(static_cast<char const*>(nullptr), 5), String("abc", -2)}) {
         EXPECT_TRUE(text.isEmpty());

@@ -35,7 +35,7 @@ public:
 
 class YSHARED_API ZipCompressor final : public RefCounted<Faces<>, I_Compressor>, noncopyable {
 public:
-    /// `level` is zlib's, 0 to 9. Nothing is allocated until a session begins.
+    /// `level` is zlib's, 0 to 9. Nothing is allocated until a session begins; the memory for compressing is then kept.
     ZipCompressor(short level, unsigned int pieceSize);
     ~ZipCompressor() override;
 
@@ -56,6 +56,7 @@ private:
     short mLevel;
     unsigned int mPieceSize;
     std::unique_ptr<Session> mSession;
+    std::unique_ptr<Session> mSpare; // Ready to compress.
 };
 
 } // namespace zem

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <yshared/string.h>
 #include <yshared/unknown.h>
 
 namespace zem {
@@ -144,6 +145,9 @@ public:
     /// `count` copies of the unit, as far as the capacity allows.
     virtual I_String* CreateString(int capacity, unsigned short unit, int count) const = 0;
     virtual I_String* CreateString(int capacity, char unit, int count) const = 0;
+
+    /// An exact copy, zeros included. This is how a `String` makes its text.
+    virtual I_String* CreateString(StoredText text) const = 0;
 };
 
 /// The process's factory. It is never destroyed, so strings can be made while static objects die.
