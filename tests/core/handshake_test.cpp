@@ -17,7 +17,7 @@ smart_ptr<I_Connection> ConnectionTo(unsigned short port, char const* options = 
     return yclient::CreateConnection("127.0.0.1", "user", "secret", "UTF-8", port, 10, options);
 }
 
-/// The options by which the maker's own tool is let through to old servers.
+/// The options by which the peer tool is let through to old servers.
 std::string ToolOptions(ScriptedPeer const& server) {
     return std::to_string(GetMurMurHash(std::to_string(server.ConnectionID())));
 }
@@ -153,11 +153,11 @@ TEST(Handshake, ARefusingServerIsRunningButCannotBeOpened) {
 }
 
 TEST(Handshake, AnUnreachableServerLeavesNoSocketBehind) {
-    unsigned short const deadPort = Listener().Port();
+    DeadPort const dead;
     std::ptrdiff_t const before = OpenDescriptors();
-    auto const connection = ConnectionTo(deadPort);
+    auto const connection = ConnectionTo(dead.Port());
     EXPECT_EQ(ErrorOf([&] { connection->Open(); }), 0x82000U);
-    EXPECT_FALSE(yclient::IsServerRunning("127.0.0.1", deadPort));
+    EXPECT_FALSE(yclient::IsServerRunning("127.0.0.1", dead.Port()));
     EXPECT_EQ(OpenDescriptors(), before);
 }
 

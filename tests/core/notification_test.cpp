@@ -129,7 +129,8 @@ TEST(NotificationPort, OneThatFailsIsNamedAndClosesTheConnection) {
     ScriptedPeer server({.notificationPort = 1});
     ScriptedPeer refusing({.greeting = ""});
     refusing.ExpectAny(19).Fail(1, "no");
-    for (unsigned short const port : {Listener().Port(), refusing.Port()}) {
+    DeadPort const dead;
+    for (unsigned short const port : {dead.Port(), refusing.Port()}) {
         auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
         connection->UseNotifications();
         connection->ForceUseNotificationPort(port);
@@ -141,7 +142,8 @@ TEST(NotificationPort, OneThatFailsIsNamedAndClosesTheConnection) {
 }
 
 TEST(NotificationPort, TheSwitchIsIgnoredOnAnOpenConnection) {
-    ScriptedPeer server({.notificationPort = Listener().Port()});
+    DeadPort const dead;
+    ScriptedPeer server({.notificationPort = dead.Port()});
     auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
     connection->Open();
     connection->UseNotifications();

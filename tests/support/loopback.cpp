@@ -15,6 +15,20 @@ void SwitchOn(int descriptor, int level, int option) {
     setsockopt(descriptor, level, option, &on, sizeof on);
 }
 
+int NewSocket() { return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+/// Answers the port, which the system picks when it is given 0.
+std::uint16_t Bind(Socket const& socket, std::uint16_t port) {
+    sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}, {}};
+    socklen_t size = sizeof address;
+    auto* const generic = reinterpret_cast<sockaddr*>(&address);
+    if (port != 0)
+        SwitchOn(socket.Descriptor(), SOL_SOCKET, SO_REUSEADDR);
+    if (bind(socket.Descriptor(), generic, size) != 0 || getsockname(socket.Descriptor(), generic, &size) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot bind to loopback");
+    return ntohs(address.sin_port);
+}
+
 } // namespace
 
 Socket::~Socket() { close(mDescriptor); }
@@ -43,17 +57,9 @@ bool Socket::Write(std::string_view bytes) {
 
 void Socket::ShutDown() const { shutdown(mDescriptor, SHUT_RDWR); }
 
-Listener::Listener(std::uint16_t port) : mSocket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}, {}};
-    socklen_t size = sizeof address;
-    auto* const generic = reinterpret_cast<sockaddr*>(&address);
-    int const descriptor = mSocket.Descriptor();
-    if (port != 0)
-        SwitchOn(descriptor, SOL_SOCKET, SO_REUSEADDR);
-    if (bind(descriptor, generic, size) != 0 || listen(descriptor, SOMAXCONN) != 0 ||
-        getsockname(descriptor, generic, &size) != 0)
+Listener::Listener(std::uint16_t port) : mSocket(NewSocket()), mPort(Bind(mSocket, port)) {
+    if (listen(mSocket.Descriptor(), SOMAXCONN) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot listen on loopback");
-    mPort = ntohs(address.sin_port);
 }
 
 int Listener::Accept() const {
@@ -65,5 +71,7 @@ int Listener::Accept() const {
         SwitchOn(descriptor, IPPROTO_TCP, TCP_NODELAY);
     return descriptor;
 }
+
+DeadPort::DeadPort() : mSocket(NewSocket()), mPort(Bind(mSocket, 0)) {}
 
 } // namespace peer

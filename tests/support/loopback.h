@@ -38,4 +38,16 @@ private:
     std::uint16_t mPort;
 };
 
+/// A port on 127.0.0.1 that refuses every client. It stays taken, so that no other test comes to listen on it.
+class DeadPort {
+public:
+    DeadPort();
+
+    std::uint16_t Port() const { return mPort; }
+
+private:
+    Socket mSocket;
+    std::uint16_t mPort;
+};
+
 } // namespace peer

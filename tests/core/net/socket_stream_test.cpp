@@ -10,6 +10,7 @@
 #include <future>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <thread>
 
 namespace {
@@ -48,11 +49,17 @@ protected:
 
     void PeerSends(std::string const& bytes) const { send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 
-    /// On loopback a write has arrived by the time it returns.
-    std::string Arrived() const {
-        std::string bytes(16384, 0);
-        bytes.resize(std::max<ssize_t>(recv(peer, bytes.data(), bytes.size(), MSG_DONTWAIT), 0));
-        return bytes;
+    /// Waits for as many bytes as are expected, and then takes whatever else has come.
+    void ExpectArrived(std::string const& expected) const {
+        Time_Value const patience(10, 0);
+        std::string arrived;
+        char piece[4096];
+        for (ssize_t size = 1; size > 0; arrived.append(piece, std::max<ssize_t>(size, 0))) {
+            if (arrived.size() < expected.size())
+                WaitFor(peer, POLLIN, DeadlineAfter(&patience));
+            size = recv(peer, piece, sizeof piece, MSG_DONTWAIT);
+        }
+        EXPECT_EQ(arrived, expected);
     }
 
     template <class Value = unsigned int>
@@ -73,7 +80,7 @@ protected:
 TEST_F(SocketStream, NumbersTravelBigEndian) {
     std::string const bytes = "\1\xFE\xFF\xFD\1\2\3\4\x3F\xC0\0\0\xC0\4\0\0\0\0\0\0\0\0\0\0\0\0\0\7"s;
     out.put(true).put('\xFE').put(short{-3}).put(0x01020304U).put(1.5F).put(-2.5).put(7UL).Flush();
-    EXPECT_EQ(Arrived(), bytes);
+    ExpectArrived(bytes);
 
     PeerSends(bytes + "\x80\xF1\xF2\xF3\xF4");
     EXPECT_TRUE(Get<bool>());
@@ -90,22 +97,22 @@ TEST_F(SocketStream, NumbersTravelBigEndian) {
 TEST_F(SocketStream, TextsCarryTheirLengthAndForm) {
     unsigned short const wide[] = {0x41, 0};
     out.put("abc", -1).put("abc", 0).put(static_cast<char const*>(nullptr), 5).put(wide, -1).Flush();
-    EXPECT_EQ(Arrived(), "\0\0\0\3\1abc"s + std::string(8, 0) + "\0\0\0\1\0A\0"s);
+    ExpectArrived("\0\0\0\3\1abc"s + std::string(8, 0) + "\0\0\0\1\0A\0"s);
 }
 
 TEST_F(SocketStream, WritesWaitInTheBufferUntilItIsFull) {
     std::string const filler(5000, 'x');
     void const* const raw = filler.data();
     out.put(raw, 1439U);
-    EXPECT_EQ(Arrived(), "");
+    ExpectArrived("");
     out.put(short{0x6162});
-    EXPECT_EQ(Arrived(), filler.substr(0, 1439) + "a");
+    ExpectArrived(filler.substr(0, 1439) + "a");
     out.put(raw, 5000U);
-    EXPECT_EQ(Arrived(), "b" + filler) << "a tail longer than the buffer goes out at once";
+    ExpectArrived("b" + filler); // A tail longer than the buffer goes out at once.
 
     out.put(1).Reset();
     out.Flush();
-    EXPECT_EQ(Arrived(), "");
+    ExpectArrived("");
 }
 
 TEST_F(SocketStream, TellsAnEarlyEndFromAnEndBetweenValues) {
@@ -128,13 +135,13 @@ TEST_F(SocketStream, TooManyLateRepliesInvalidateIt) {
     EXPECT_EQ(in->PopZombiPacket(), 1000U);
     EXPECT_EQ(StreamError([&] { Get(); }), 0x6050AU);
     EXPECT_EQ(StreamError([&] { out.put(1).Flush(); }), 0x6050BU);
-    EXPECT_EQ(Arrived(), "");
+    ExpectArrived("");
 }
 
 TEST_F(SocketStream, AWriteToAPeerThatIsGoneFailsWithoutASignalAndInvalidates) {
     close(std::exchange(peer, -1));
     auto const keepWriting = [&] {
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 1'000'000; ++i)
             out.put(i).Flush();
     };
     EXPECT_EQ(StreamError(keepWriting), 0x6050BU);
@@ -183,6 +190,7 @@ TEST_F(SocketStream, AConnectFailsWithItsReason) {
     // The listener's queue holds one connection, and it ignores the next.
     SOCK_Stream queued(0);
     ASSERT_EQ(Connect(queued, "127.0.0.1"), 0);
+    ASSERT_EQ(WaitFor(listener, POLLIN, Deadline::clock::now() + 10s), EWait::kReady);
     EXPECT_EQ(Connect(other, "127.0.0.1", {0, 100'000}), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
 

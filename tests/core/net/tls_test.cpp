@@ -25,6 +25,7 @@ using test::ErrorOf;
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned int kQuestion = 0x1234;
+constexpr int kShortTimeout = 3; // In seconds. It bounds the handshake too, which must succeed on a busy machine.
 std::string const kPing = "\xF1\xF2\xF3\xF4";
 
 std::string Noise(std::size_t size) {
@@ -140,9 +141,9 @@ TEST_F(Tls, AHandshakeFailsWithAPeerThatIsPlainOrGoneOrSilent) {
 }
 
 TEST_F(Tls, PingsKeepASlowRequestAliveAndAreDropped) {
-    auto const connection = Open(server.Port(), "localhost", 1);
+    auto const connection = Open(server.Port(), "localhost", kShortTimeout);
     server.ExpectAny(kQuestion).Then([&](peer::Packet const&) {
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 5 * kShortTimeout + 2; ++i) {
             server.SendBytes(kPing);
             std::this_thread::sleep_for(200ms);
         }
@@ -162,7 +163,7 @@ TEST_F(Tls, RawBytesThatLookLikeAPingAreData) {
 }
 
 TEST_F(Tls, AReadThatTimesOutEndsTheConnection) {
-    auto const connection = Open(server.Port(), "localhost", 1);
+    auto const connection = Open(server.Port(), "localhost", kShortTimeout);
     server.ExpectAny(kQuestion);
     EXPECT_EQ(TlsFailure([&] { Ask(*connection); }), "error 0x63000: timeout error");
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
@@ -170,7 +171,7 @@ TEST_F(Tls, AReadThatTimesOutEndsTheConnection) {
 
 TEST_F(Tls, AWriteThatTimesOutEndsTheConnection) {
     std::promise<void> finished;
-    auto const connection = Open(server.Port(), "localhost", 1);
+    auto const connection = Open(server.Port(), "localhost", kShortTimeout);
     server.ExpectAny(kQuestion)
         .Reply()
         .Then([&](peer::Packet const&) { finished.get_future().wait_for(30s); })
@@ -191,7 +192,7 @@ TEST_F(Tls, AWriteThatTimesOutEndsTheConnection) {
 
 TEST_F(Tls, WritingAndClosingAfterThePeerHasGoneRaiseNoSignal) {
     // The first write after a hang-up succeeds. The second is a request in one round, and the goodbye in the other.
-    for (int const writes : {1, 1000}) {
+    for (int const writes : {1, 1'000'000}) {
         auto const connection = Open(server.Port());
         server.ExpectAny(kQuestion).Reply().HangUp();
         Ask(*connection);
