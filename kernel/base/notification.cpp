@@ -1,5 +1,6 @@
 #include <yshared/notification.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -40,10 +41,11 @@ void NotificationQueue::AddNotification(smart_ptr<Notification> notification) {
 smart_ptr<Notification> NotificationQueue::WaitForNotification(std::chrono::milliseconds timeout) {
     // The clock would overflow on `milliseconds::max()`, which is a natural way to say "for ever".
     constexpr std::chrono::milliseconds kLongestWait = std::chrono::hours(24 * 365 * 100);
+    timeout = std::clamp(timeout, std::chrono::milliseconds::zero(), kLongestWait);
 
     State& state = *mState;
     std::unique_lock lock(state.mutex);
-    if (!state.arrived.wait_for(lock, std::min(timeout, kLongestWait), [&] { return !state.items.empty(); }))
+    if (!state.arrived.wait_for(lock, timeout, [&] { return !state.items.empty(); }))
         return nullptr;
 
     smart_ptr<Notification> notification = std::move(state.items[state.oldest++]);

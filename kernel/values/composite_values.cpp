@@ -36,13 +36,6 @@ void Value_Variant::Hold(I_Value const& item) {
     Replace(bytes.data(), bytes.size());
 }
 
-WideNumber Value_Variant::HeldNumber() const {
-    if (get_IsNull())
-        return 0;
-    auto const item = WithoutVariant(*this);
-    return IsFixedWidth(item->get_Type()) ? NumberIn(*item) : ParseNumber(item->get_String());
-}
-
 void Value_Variant::Increment() {
     smart_ptr<I_Value> const item = get_IsNull() ? CreateValueLong(0) : WithoutVariant(*this)->Clone();
     item->Increment();

@@ -38,7 +38,11 @@ public:
 
     template <class Number>
     Number Get() const {
-        return Narrow<Number>(HeldNumber());
+        if (get_IsNull())
+            return Number();
+        auto const item = WithoutVariant(*this);
+        return Narrow<Number>(IsFixedWidth(item->get_Type()) ? NumberIn(*item)
+                                                             : ParseNumber<Number>(item->get_String()));
     }
 
 protected:
@@ -59,7 +63,6 @@ private:
     static smart_ptr<I_Value> ValueOf(double number) { return CreateValueDouble(number); }
 
     void Hold(I_Value const& item);
-    WideNumber HeldNumber() const;
 };
 
 /// Its text is "[1, 2, 3]", which it does not read back.

@@ -73,7 +73,7 @@ public:
 
 protected:
     String Text() const override { return NumberText(mCell); }
-    void PutText(StoredText text) override { Put(ParseNumber(String(text))); }
+    void PutText(StoredText text) override { Put(ParseNumber<Cell>(String(text))); }
     unsigned int UnitSize() const final { return sizeof mCell; }
 
     void AssignContent(I_Value const& source) final {

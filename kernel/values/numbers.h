@@ -41,7 +41,23 @@ std::string NumberText(Number number) {
     return {text, std::to_chars(text, text + sizeof text, +number).ptr};
 }
 
+/// The text without spaces or a plus sign; "0" in place of an empty one and of "false", and "1" in place of "true".
+std::string BareNumber(String const& text);
+
 /// Reads a decimal number, "true" or "false", with any spaces around it. An empty text is 0; any other throws.
-WideNumber ParseNumber(String const& text);
+/// `Target` is the type that the number is meant for: by way of another it would be rounded twice.
+template <class Target>
+WideNumber ParseNumber(String const& text) {
+    std::string const digits = BareNumber(text);
+    auto const readsAs = [&](auto& number) {
+        auto const [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        return error == std::errc() && end == digits.data() + digits.size();
+    };
+    if (std::conditional_t<std::is_floating_point_v<Target>, Target, long long> usual = 0; readsAs(usual))
+        return usual;
+    if (WideNumber wide = 0; readsAs(wide))
+        return wide;
+    ThrowBadArgument("The text is not a number.");
+}
 
 } // namespace zem

@@ -145,7 +145,7 @@ void ValueBase::ToBinaryRepresentation(void* representation) const {
 }
 
 void ValueThroughText::Increment() {
-    WideNumber const number = ParseNumber(get_String()) + 1;
+    WideNumber const number = ParseNumber<WideNumber>(get_String()) + 1;
     if (number == std::trunc(number))
         put_LLong(Narrow<long long>(number));
     else

@@ -138,7 +138,7 @@ public:
 
     template <class Number>
     Number Get() const {
-        return get_Type() == kPictureType ? Number() : Narrow<Number>(ParseNumber(get_String()));
+        return get_Type() == kPictureType ? Number() : Narrow<Number>(ParseNumber<Number>(get_String()));
     }
 };
 

@@ -46,6 +46,10 @@ TEST(Value, AssignConvertsOrRefusesAndThenChangesNothing) {
         {kStringType, "true", kBooleanType, "1"},
         {kStringType, "42x", kLongType, nullptr},
         {kStringType, "1e999", kDoubleType, nullptr},
+        {kStringType, "1e-50", kFloatType, "0"},
+        {kStringType, "7.038531e-26", kFloatType, "7.038531e-26"}, // By way of a double it would be rounded twice.
+        {kStringType, "-9223372036854775809", kLLongType, nullptr},
+        {kStringType, "9007199254740993.0", kLLongType, "9007199254740993"},
         {kStringType, "\xC3\xA9", kVarBinaryType, "\xC3\xA9"},
         {kVarBinaryType, "\xFF\xFE", kBlobType, "\xFF\xFE"},
         {kDateType, "1969-07-20", kDateTimeType, "1969-07-20 00:00:00"},
@@ -69,6 +73,8 @@ TEST(Value, AssignConvertsOrRefusesAndThenChangesNothing) {
 TEST(Value, GettersDropAFractionButNeverWrapAround) {
     EXPECT_EQ(CreateValueDouble(-2.9)->get_Long(), -2);
     EXPECT_EQ(CreateValueString("2.5")->get_Double(), 2.5);
+    EXPECT_EQ(Parsed(kVariantType, "9007199254740993.5")->get_LLong(), 9007199254740993);
+    EXPECT_TRUE(IsRefused([] { CreateValueString("-9223372036854775809")->get_LLong(); }));
     EXPECT_TRUE(IsRefused([] { CreateValueLong(70000)->get_Short(); }));
     EXPECT_TRUE(IsRefused([] { CreateValueDouble(0x1p63)->get_LLong(); }));
     EXPECT_TRUE(IsRefused([] { CreateValueByte(255)->Increment(); }));
