@@ -3,7 +3,6 @@
 #include "core/wire/packet.h"
 #include "tests/support/connected_test.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/thrown.h"
 #include "tests/support/tls.h"
 
 #include <random>
@@ -14,7 +13,6 @@ namespace {
 
 using namespace zem;
 using namespace peer;
-using test::ErrorOf;
 using Mover = decltype(SendFile);
 
 constexpr std::size_t kChunk = 102400;
@@ -251,6 +249,31 @@ TEST_F(FileTransfer, AChunkLongerThanItsPacketInvalidatesTheStream) {
     Status(79).Answer(15, U32(3) + U64(0) + Raw("ab"));
     EXPECT_EQ(ErrorOf([&] { Move(ReceiveFile_367, target); }), 0x82515U);
     EXPECT_TRUE(IsInvalid());
+}
+
+TEST_F(FileTransfer, AFileGoesIntoAServersFolderUnderItsName) {
+    auto const file = make_smart<Location>(String(folder.Write("Büro", "abc")).toUTF16());
+    auto const send = [&] { connection->SendFileToServer(file, YServerLocation{2}); };
+    auto const request = [&] { return server.Expect(server.ConnectionID(), 22, U32(2) + Str("Büro")); };
+
+    EXPECT_EQ(ErrorOf<xOSFileError>([&] { connection->SendFileToServer(nullptr, {}); }), 0x59502U);
+    EXPECT_EQ(ErrorOf<xOSFileError>([&] { connection->SendFileToServer(make_smart<Location>(target), {}); }), 0x59503U);
+    UseProtocol(883);
+    EXPECT_EQ(ErrorOf<xFeatureError>(send), 0x0A000U);
+    UseProtocol(884);
+    request().Fail(7, "no such folder");
+    EXPECT_EQ(ErrorOf(send), 7U);
+
+    struct Case {
+        std::uint32_t chunkAnswer, lastReply, error;
+    };
+    for (auto const [chunkAnswer, lastReply, error] : {Case{79, 79, 0}, {87, 79, 0x59000}, {87, 69, 8}, {79, 69, 8}}) {
+        request().Reply();
+        Status(79).Reply();
+        server.Expect(0, 15, Chunks("abc")[0]).Answer(chunkAnswer).Answer(lastReply, Error(8, "not stored"));
+        EXPECT_EQ(ErrorOf(send), error);
+        ASSERT_TRUE(IsInStep());
+    }
 }
 
 } // namespace
