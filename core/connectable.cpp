@@ -33,7 +33,8 @@ void YC_Connectable_Imp::OpenAndPutConnection(smart_ptr<I_Connection> const& con
     if (!connection)
         throw xFeatureError(kErrorNullConnection);
     std::scoped_lock const lock(GetLock(*connection)); // Two factories must not both find it closed.
-    if (!connection->get_IsConnected())
+    // A failed test closes the connection, which may let go of the lock, so another thread can have opened it since.
+    if (!connection->get_IsConnected() && connection->get_RemoteID() == 0)
         connection->Open();
     put_Connection(connection);
 }

@@ -36,10 +36,9 @@ void YC_Connection::Close(bool sendClose) {
     smart_ptr<I_Connection> const self(this); // The SQL-access object may hold the last other reference.
     std::scoped_lock const lock(mLock);
 
-    // Its destructor makes requests, and closes the connection again when they fail, so it is detached first.
-    smart_ptr<ysql::I_SqlConnection> sqlAccess = std::move(mSqlAccess);
+    // Its destructor makes requests, and closes the connection again when they fail. The member is null by then.
     if (sendClose)
-        sqlAccess = nullptr;
+        mSqlAccess = nullptr;
 
     unsigned long long const id = mID.exchange(0);
     {
@@ -48,7 +47,7 @@ void YC_Connection::Close(bool sendClose) {
             SendCloseCommand(*mOutput, id, get_HighestCommonProtocol(), mIs64bit);
         CloseRequestStream(sendClose);
     }
-    sqlAccess = nullptr;
+    mSqlAccess = nullptr;
     if (mRegistry)
         mRegistry->Erase();
 
@@ -93,8 +92,9 @@ void YC_Connection::VerifyResponse(I_PacketRcv& reply, unsigned int expectedCode
 }
 
 void YC_Connection::HandleError(ErrorLevel level, I_PacketRcv* reply) {
+    std::scoped_lock const lock(mLock);
     if (level != ErrorLevel::kErrorReply)
-        CloseAndThrow(level);
+        CloseAndThrow(level, mNotificationPort);
     if (reply)
         ThrowErrorReply(*reply);
 }
@@ -108,12 +108,10 @@ void YC_Connection::ThrowErrorReply(I_PacketRcv& reply) const {
     throw xConnectionError(code, text);
 }
 
-void YC_Connection::CloseAndThrow(ErrorLevel level) {
-    std::scoped_lock const lock(mLock);
+void YC_Connection::CloseAndThrow(ErrorLevel level, unsigned short triedPort) {
     std::string text = "Cannot establish YC_Connection with remote server. \n";
     if (level == ErrorLevel::kNotificationPort)
-        text =
-            "Cannot connect to the notification port " + std::to_string(std::exchange(mNotificationPort, 0)) + ". \n";
+        text = "Cannot connect to the notification port " + std::to_string(triedPort) + ". \n";
     else if (level == ErrorLevel::kCannotConnect)
         text += "Make sure the server address and port number are correct.";
     else

@@ -95,7 +95,7 @@ private:
     void OnLastRelease() noexcept override;
 
     [[noreturn]] void ThrowErrorReply(I_PacketRcv& reply) const;
-    [[noreturn]] void CloseAndThrow(ErrorLevel level);
+    [[noreturn]] void CloseAndThrow(ErrorLevel level, unsigned short triedPort); // Under the lock.
     void CloseRequestStream(bool graceful) noexcept;
     Route GetRoute() const { return {const_cast<YC_Connection*>(this), mInput.get(), mOutput.get(), mID}; }
 
@@ -122,7 +122,7 @@ private:
     // Read without the lock.
     std::atomic<unsigned long long> mID{0};
     std::atomic<unsigned short> mPort;
-    std::atomic<unsigned short> mServerProtocol{kProtocolUnknown};
+    std::atomic<unsigned short> mServerProtocol{gDefaultHighestProtocolServerSupport};
     std::atomic<bool> mIs64bit{false};
     std::atomic<bool> mUsesSSL{false};
 

@@ -53,7 +53,9 @@ void YC_Connection::StartNotifications(I_PacketRcv& startUpReply) {
 }
 
 void YC_Connection::OpenNotificationConnection() {
-    smart_ptr<I_IStream> const stream = Dial(mNotificationPort, 0, false);
+    // Whatever goes wrong, the port is forgotten, so that the next `Open` takes the server's.
+    unsigned short const port = std::exchange(mNotificationPort, 0);
+    smart_ptr<I_IStream> const stream = Dial(port, 0, false);
     bool isAccepted = false;
     if (stream) {
         PacketSnd(*interface_cast<I_OStream>(stream), mID, kCommandOpenNotificationChannel, nullptr, nullptr,
@@ -64,7 +66,8 @@ void YC_Connection::OpenNotificationConnection() {
         isAccepted = reply.get_Command() == kReplyAccepted;
     }
     if (!isAccepted)
-        CloseAndThrow(ErrorLevel::kNotificationPort);
+        CloseAndThrow(ErrorLevel::kNotificationPort, port);
+    mNotificationPort = port;
     mNotificationStream = stream;
 }
 

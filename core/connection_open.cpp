@@ -114,7 +114,7 @@ smart_ptr<I_IStream> YC_Connection::Dial(unsigned short port, unsigned int timeo
 
 void YC_Connection::MakePhysicalConnection() {
     std::scoped_lock const lock(mLock);
-    if (mInput)
+    while (mInput) // Another thread may open it while `Close` waits for the listener.
         Close(false);
 
     smart_ptr<I_IStream> stream = Dial(mPort, mSettings.timeout, mUsesSSL);
@@ -125,7 +125,7 @@ void YC_Connection::MakePhysicalConnection() {
     }
     Greeting const greeting = stream ? ReadGreeting(*stream) : Greeting();
     if (greeting.IsRefusal())
-        CloseAndThrow(ErrorLevel::kCannotConnect);
+        CloseAndThrow(ErrorLevel::kCannotConnect, mPort);
 
     mInput = stream;
     mOutput = interface_cast<I_OStream>(stream);
@@ -158,7 +158,7 @@ long long YC_Connection::NegotiateProtocol() {
     }
 }
 
-/// The maker's own tool may talk to old servers, and shows itself by options that are the hash of the connection's
+/// The peer tool may talk to old servers, and shows itself by options that are the hash of the connection's
 /// id. Options that are not a number must not count as 0: the server picks the id, and could then ask for the old
 /// start-up form, which carries the password in the clear.
 bool YC_Connection::IsYStudioConnection() const {

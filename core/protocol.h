@@ -41,9 +41,11 @@ enum EReplyCode : unsigned int {
     kReplyRefused = 87,
 };
 
+/// What a connection takes for the server's protocol until it has asked.
+constexpr unsigned short gDefaultHighestProtocolServerSupport = 598;
+
 /// A `kProtocolWith...` is the first version that has the thing named.
 enum EProtocol : unsigned short {
-    kProtocolUnknown = 598,   ///< Until the server has been asked.
     kProtocolHandshake = 768, ///< Of the probes and of file transfer, which every server understands.
 
     // For servers too old to tell their protocol, by their version text.

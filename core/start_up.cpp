@@ -11,13 +11,13 @@ namespace zem {
 namespace {
 
 std::recursive_mutex gInitMutex;
-int gInitCount = 0;
+int initCount = 0;
 
 } // namespace
 
 int yclient::YestraInitC(unsigned int cacheSize) {
     std::scoped_lock const lock(gInitMutex);
-    if (gInitCount == 0) {
+    if (initCount == 0) {
         InitBackpointers(); // The last shutdown took the string factory away.
         Init_YestraDlls(true);
         if (cacheSize != 0)
@@ -26,12 +26,12 @@ int yclient::YestraInitC(unsigned int cacheSize) {
         ++String::sFactoryConsumersCount;
     }
     std::setlocale(LC_NUMERIC, "C");
-    return ++gInitCount;
+    return ++initCount;
 }
 
 void yclient::YestraShutDownC() {
     std::scoped_lock const lock(gInitMutex);
-    if (gInitCount == 0 || --gInitCount != 0)
+    if (initCount == 0 || --initCount != 0)
         return;
     DatabaseManager::get_DatabaseManager()->Destroy_Databases(true);
     ysql::ProjectManager::get_ProjectManager()->Destroy_Projects(true);

@@ -1,4 +1,4 @@
-#include "core/unlock_guard.h"
+#include "core/proxy.h"
 #include "tests/support/connected_test.h"
 
 #include <future>
@@ -123,6 +123,90 @@ TEST_F(Notifications, TheLastReleaseReturnsWhateverTheListenerIsDoing) {
             connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
             Reopen();
         }
+}
+
+TEST_F(Notifications, TwoFactoriesThatFindItLostOpenItOnce) {
+    struct Made final : Proxy<Faces<>, YC_Connectable_Imp> {
+        explicit Made(smart_ptr<I_Connection> const& connection) { OpenAndPutConnection(connection); }
+    };
+    // The second waits for the lock, and gets its chance while the first one's closing waits for the listener.
+    std::promise<void> isAsking;
+    server.ExpectAny(3)
+        .Then([&](peer::Packet const&) {
+            isAsking.set_value();
+            std::this_thread::sleep_for(50ms);
+        })
+        .HangUp();
+    auto const logIns = [&] { return std::ranges::count(server.Commands(), 1U); };
+    auto const before = logIns();
+    auto second = std::async(std::launch::async, [&] {
+        isAsking.get_future().wait();
+        make_smart<Made>(connection);
+    });
+    make_smart<Made>(connection);
+    second.get();
+    EXPECT_EQ(logIns(), before + 1);
+}
+
+/// Accepts every request of one client after another. As a channel it then posts until the client has gone.
+void Oblige(Listener const& listener, std::string const& greeting, std::uint16_t announcedPort,
+            std::string const& posted) {
+    for (int descriptor = listener.Accept(); descriptor >= 0; descriptor = listener.Accept()) {
+        Socket client(descriptor);
+        client.Write(greeting);
+        while (std::optional<peer::Packet> const request = ReadPacket(client, false)) {
+            client.Write(Encode(kAccepted, U16(request->command == 16 ? 886 : announcedPort), 886, false, kCenterID));
+            for (int i = 0; request->command == 19 && i < 100 && client.Write(posted);)
+                ++i;
+        }
+    }
+}
+
+TEST_F(Notifications, ThreadsMayOpenUseCloseAndReleaseOneConnectionAtOnce) {
+    Listener const requests;
+    Listener const posts;
+    std::jthread const requestServer(Oblige, std::cref(requests), U32(7).narrow, posts.Port(), "");
+    std::jthread const postServer(Oblige, std::cref(posts), "", 0, Posted("news"));
+
+    auto const churn = [](smart_ptr<I_Connection> const& shared, int start) {
+        for (int turn = start; turn < start + 40; ++turn) {
+            unsigned int const error = ErrorOf([&] {
+                switch (turn % 5) {
+                case 0: shared->Close(turn % 2 == 0); break;
+                case 1: shared->GetNotificationCenter()->UnSubscribeAll(); break;
+                case 2: interface_cast<ysql::I_SqlConnection>(shared)->get_SqliteDatabaseCount(); break;
+                case 3: shared->get_IsConnected(); break;
+                default: EXPECT_EQ(shared->Open(), 7U);
+                }
+            });
+            // Only a request can fail, and only because the connection was closed before it.
+            bool const isRequest = turn % 5 == 1 || turn % 5 == 2;
+            EXPECT_TRUE(error == 0 || (isRequest && (error == 0x8250B || error == 0x6050B))) << std::hex << error;
+        }
+        shared->Close(false); // Or its SQL object would keep it.
+        shared->Open();
+    };
+    for (int round = 0; round < 10; ++round) {
+        auto shared = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, requests.Port());
+        shared->UseNotifications();
+        std::vector<std::jthread> threads;
+        for (int start = 0; start < 4; ++start)
+            threads.emplace_back(churn, shared, start);
+        shared = nullptr; // The last thread to finish releases it, open and listening.
+    }
+    requests.ShutDown();
+    posts.ShutDown();
+}
+
+TEST(NotificationPort, OneThatHangsUpIsNotTriedAgainInPlaceOfTheServers) {
+    ScriptedPeer server;
+    ScriptedPeer broken({.greeting = ""});
+    server.ExpectAny(1).Reply(U16(broken.Port()));
+    broken.ExpectAny(19).HangUp();
+    auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
+    connection->UseNotifications();
+    EXPECT_EQ(ErrorOf([&] { connection->Open(); }), 0x60508U);
+    EXPECT_EQ(ErrorOf([&] { connection->Open(); }), 0U) << "this time the server announces no port";
 }
 
 TEST(NotificationPort, OneThatFailsIsNamedAndClosesTheConnection) {
