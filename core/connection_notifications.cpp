@@ -98,7 +98,7 @@ void YC_Connection::CloseNotificationConnection(bool sendClose, unsigned long lo
     std::thread listener = std::move(mListener);
     smart_ptr<I_IStream> const stream = mNotificationStream;
     if (sendClose)
-        SendCloseCommand(*interface_cast<I_OStream>(stream), connectionID, get_HighestCommonProtocol(), mIs64bit);
+        SendCloseCommand(dynamic_cast<I_OStream&>(*stream), connectionID, get_HighestCommonProtocol(), mIs64bit);
 
     // The descriptor stays open until the listener has gone, so that it cannot read another file under that number.
     auto& socket = dynamic_cast<SOCK_Stream&>(*stream);
