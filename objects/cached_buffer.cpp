@@ -19,6 +19,7 @@ bool CachedBuffer::FetchData(Fetch const& fetch) {
     StYClientUnlockGuard unlock(GetLock(*mConnection));
     unlock.ReleaseAll();
     YC_Cache::Reply const reply = GetPacket(fetch.position);
+    mIsLoaded = true;
     if (!reply)
         return false;
     reply->RewindToStartPosition();

@@ -53,35 +53,34 @@ bool DynamicBuffer::put_Position(unsigned int position) {
 }
 
 void DynamicBuffer::AddRecord() {
-    for (auto const& field : mFields) {
-        if (field->get_IsDirty())
-            Buffered(field).StoreValue();
-        else
-            field->SetBlank(EValueAccess::kNewRecord);
-        field->put_IsDirty(false);
-    }
-    // A table's position can be a RecID, and so lie beyond the count.
-    mPosition = mRecordCount == 0 ? 1 : std::max(mPosition, mRecordCount) + 1;
+    FillRecord(false);
+    // A table's position can be a RecID, which is counted on. A cursor's lies beyond the count only when it is stale.
+    if (!mHasSystemFields || mPosition <= mRecordCount)
+        mPosition = mRecordCount + 1;
+    else if (mRecordCount != 0)
+        ++mPosition;
     ++mRecordCount;
     mIsLoaded = mIsPositionValid = true;
 }
 
 void DynamicBuffer::DeleteRecord() {
     Forget(mPosition, kLastPosition); // The later records move down by one.
+    mIsPositionValid = false;         // Until a neighbour arrives, the fields show a record that is gone.
     bool const wasLast = mPosition == mRecordCount;
     if (mRecordCount != 0)
         --mRecordCount;
-    if (mPosition != 0)
-        --mPosition;
 
-    // Until a neighbour arrives, the fields show a record that is gone.
-    mIsLoaded = mIsPositionValid = false;
-    if (wasLast)
+    if (wasLast) {
+        mIsLoaded = false;
         Last();
-    else if (mPosition == 0)
+    } else if (mPosition <= 1) {
+        mPosition = 0;
+        mIsLoaded = false;
         First();
-    else
-        Move({mPosition + 1, EDirection::kNext, Origin()});
+    } else {
+        --mPosition;
+        Next();
+    }
 }
 
 void DynamicBuffer::UpdateRecord(unsigned int position) {
@@ -90,9 +89,15 @@ void DynamicBuffer::UpdateRecord(unsigned int position) {
         put_Position(position);
     }
     Forget(mPosition, mPosition);
+    FillRecord(true);
+}
+
+void DynamicBuffer::FillRecord(bool isUpdate) {
     for (auto const& field : mFields) {
         if (field->get_IsDirty())
             Buffered(field).StoreValue();
+        else if (!isUpdate)
+            field->SetBlank(EValueAccess::kNewRecord);
         field->put_IsDirty(false);
     }
 }
@@ -112,7 +117,7 @@ void DynamicBuffer::OnFieldsChanged(unsigned int recID) {
     bool const wasValid = std::exchange(mIsPositionValid, false);
     Fetch fetch = Fetch::At(recID);
     fetch.keepsEdits = true;
-    mIsPositionValid = FetchRecord(fetch) && wasValid;
+    mIsPositionValid = FetchN(fetch) && wasValid;
 }
 
 unsigned int DynamicBuffer::Origin() const {
@@ -120,23 +125,18 @@ unsigned int DynamicBuffer::Origin() const {
 }
 
 bool DynamicBuffer::Move(Fetch const& fetch) {
-    if (!FetchRecord(fetch))
+    if (!FetchN(fetch))
         return false;
     mPosition = fetch.position;
     mIsPositionValid = true;
     return true;
 }
 
-bool DynamicBuffer::FetchRecord(Fetch const& fetch) {
-    if (mRecordCount == 0)
-        return false;
-    mIsLoaded = true;
-    return FetchData(fetch);
-}
-
 bool DynamicBuffer::FetchData(Fetch const& fetch) {
     auto call = BeginFetch(fetch);
-    call.Run();
+    call.Send();
+    mIsLoaded = true;
+    call.Receive();
     call.ReleaseLock();
     if (!HasRecord(call.Reply()))
         return false;

@@ -116,14 +116,17 @@ protected:
     void ReceiveOne(PacketRcv& reply, bool keepsEdits);
 
     YC_Connectable_Imp const& mOwner;
+    bool mIsLoaded = false; // `Next` and `Prev` fetch only while it is set.
 
 private:
-    bool FetchRecord(Fetch const& fetch);
+    bool FetchN(Fetch const& fetch) { return mRecordCount != 0 && FetchData(fetch); }
     bool Move(Fetch const& fetch);
     unsigned int Origin() const;
 
+    /// Stores the dirty fields and leaves every field clean. A new record has the others blank.
+    void FillRecord(bool isUpdate);
+
     bool mHasSystemFields;
-    bool mIsLoaded = false;
 };
 
 } // namespace zem

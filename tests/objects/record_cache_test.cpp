@@ -119,6 +119,27 @@ TEST_F(RecordCache, EditsDropWhatTheyMakeStale) {
     Miss(1);
 }
 
+TEST_F(RecordCache, ANewRecordFollowsTheCountWhereverThePositionWas) {
+    Open();
+    ExpectFetch('d', 8, Fetched(Cell(Str("9"))));
+    table->LastRecord();
+    people.recordCount = 1;
+    ExpectStructure();
+    ReadAgain();
+
+    server.ExpectAny(kAdd).Reply(U32(2) + ModifiedFields());
+    table->AddRecord();
+    EXPECT_EQ(table->get_RecID(), 2U);
+}
+
+TEST_F(RecordCache, DeletingTheOnlyRecordKeepsThePosition) {
+    people.recordCount = 1;
+    Open();
+    Check(kTableID, {{kDelete, U32(1), {}, [&] { table->DeleteRecord(); }}});
+    EXPECT_EQ(table->get_RecID(), 1U);
+    EXPECT_EQ(ErrorOf<xTableError>([&] { table->UpdateRecord(); }), kErrorNoCurrentRecord);
+}
+
 TEST_F(RecordCache, AReplyWithoutARecordIsNotKept) {
     people.recordCount = 1;
     Open();

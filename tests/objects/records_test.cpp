@@ -126,15 +126,13 @@ TEST_F(Records, AfterUpdatingAllOnlyAFreshFetchWalksOn) {
     Check(kTableID, {{0x357D16BA, request, {}, [&] { table->UpdateAllRecords(); }}});
     EXPECT_FALSE(table->NextRecord());
 
-    // A delete must not leave the fields on the deleted record.
+    // Nor does a delete walk on, and the record that the fields still show cannot be deleted again.
     ExpectFetch('d', 1, Person(2));
     table->put_RecID(2);
     server.ExpectAny(0x357D16BA).Reply();
     table->UpdateAllRecords();
-    server.Expect(kTableID, kDelete, U32(2)).Reply();
-    ExpectFetch('n', 2, Person(3));
-    table->DeleteRecord();
-    EXPECT_EQ(table->get_RecID(), 3U);
+    Check(kTableID, {{kDelete, U32(2), {}, [&] { table->DeleteRecord(); }}});
+    EXPECT_EQ(ErrorOf<xTableError>([&] { table->DeleteRecord(); }), kErrorNoCurrentRecord);
 }
 
 TEST_F(Records, ADeleteMovesToANeighbourUntilNoneIsLeft) {

@@ -99,7 +99,8 @@ public:
 
     /// Null means all records. Like `Truncate`, it leaves the fields showing what they did.
     virtual void DeleteAllRecords(smart_ptr<I_RowSet const> records = nullptr) = 0;
-    /// Afterwards `NextRecord` and `PrevRecord` answer false until another move has fetched a record.
+    /// Until another move has fetched a record, `NextRecord` and `PrevRecord` then answer false, and deleting a record
+    /// in the middle leaves none current.
     virtual void UpdateAllRecords(smart_ptr<I_RowSet const> records = nullptr) = 0;
     virtual void Truncate() = 0;
     virtual void Flush() = 0;
