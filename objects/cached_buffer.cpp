@@ -3,7 +3,7 @@
 namespace zem {
 
 CachedBuffer::CachedBuffer(unsigned int recordCount, FieldArray const& fields, YC_Connectable_Imp const& owner,
-                           bool hasSystemFields, std::shared_ptr<YC_Cache> cache)
+                           bool hasSystemFields, smart_ptr<YC_Cache> cache)
     : DynamicBuffer(recordCount, fields, owner, hasSystemFields), mConnection(owner.get_Connection()),
       mCache(std::move(cache)), mReader(mCache->NewReader()) {}
 
@@ -12,7 +12,7 @@ CachedBuffer::~CachedBuffer() { CachedBuffer::Forget(0, kLastPosition); }
 void CachedBuffer::Forget(unsigned int first, unsigned int last) {
     StYClientUnlockGuard unlock(GetLock(*mConnection));
     unlock.ReleaseAll();
-    mCache->FreePackets(mReader, first, last);
+    mCache->FreeRecords(mReader, first, last);
 }
 
 bool CachedBuffer::FetchData(Fetch const& fetch) {

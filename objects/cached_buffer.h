@@ -10,7 +10,7 @@ namespace zem {
 class CachedBuffer final : public DynamicBuffer {
 public:
     CachedBuffer(unsigned int recordCount, FieldArray const& fields, YC_Connectable_Imp const& owner,
-                 bool hasSystemFields, std::shared_ptr<YC_Cache> cache);
+                 bool hasSystemFields, smart_ptr<YC_Cache> cache);
     ~CachedBuffer() override;
 
 private:
@@ -20,7 +20,7 @@ private:
     YC_Cache::Reply AskServer(unsigned int position) const;
 
     smart_ptr<I_Connection> mConnection;
-    std::shared_ptr<YC_Cache> mCache;
+    smart_ptr<YC_Cache> mCache;
     YC_Cache::Reader mReader;
 };
 

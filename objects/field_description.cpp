@@ -1,4 +1,4 @@
-#include "objects/field_description.h"
+#include "objects/table.h"
 
 #include "core/factories.h"
 
@@ -7,10 +7,43 @@ namespace {
 
 YC_Connectable_Imp& ProxyOf(I_Buffered_Field& field) { return dynamic_cast<YC_Connectable_Imp&>(field); }
 
-} // namespace
+/// One field's entry in a table's structure or in a client-side cursor's result (docs/protocol.md). The end of an
+/// entry can only be read once there is a field, because the default value has the field's own type.
+class FieldDescription {
+public:
+    /// Reads the entry up to its default value. That of a local-only field has no remote id.
+    FieldDescription(I_PacketRcv& reply, smart_ptr<I_Connection> connection, bool isLocalOnly);
 
-FieldDescription::FieldDescription(I_PacketRcv& reply, smart_ptr<I_Connection> const& connection, bool isLocalOnly)
-    : mReply(reply), mConnection(connection), mProtocol(connection->get_HighestProtocolServerSupport()),
+    /// The field that the connection has under the id, when its type is still the same, or else a new one.
+    smart_ptr<I_Buffered_Field> FindOrCreateField(I_Table& owner) const;
+
+    /// Gives the field its attributes, and reads the rest of the entry.
+    void Describe(I_Buffered_Field& field);
+
+private:
+    I_PacketRcv& mReply;
+    smart_ptr<I_Connection> mConnection;
+    unsigned short mProtocol;
+    bool mIsLocalOnly;
+
+    unsigned long long mRemoteID = 0;
+    String mName;
+    unsigned int mType = 0;
+    bool mIsNullable = false;
+    unsigned int mMaxLength = 0;
+    bool mIsMethod = false;
+    bool mIsIndexed = false;
+    bool mIsUnique = false;
+    unsigned short mID = 0;
+    unsigned long long mSize = 0;
+    bool mIsIndexByWords = false;
+    String mTypeName;
+    unsigned int mItemsType = 0;
+    unsigned int mDimSize = 0;
+};
+
+FieldDescription::FieldDescription(I_PacketRcv& reply, smart_ptr<I_Connection> connection, bool isLocalOnly)
+    : mReply(reply), mConnection(std::move(connection)), mProtocol(mConnection->get_HighestProtocolServerSupport()),
       mIsLocalOnly(isLocalOnly) {
     if (!isLocalOnly)
         mRemoteID = reply.get_RemoteIDParam();
@@ -62,10 +95,7 @@ void FieldDescription::Describe(I_Buffered_Field& field) {
     field.PutSize(mSize);
     field.PutIsIndexByWords(mIsIndexByWords);
     field.PutArrayItemsInfo(mItemsType, mDimSize);
-    ReadDefaultsAndOrigin(field);
-}
 
-void FieldDescription::ReadDefaultsAndOrigin(I_Buffered_Field& field) {
     smart_ptr<I_Value> defaultValue;
     GetValueParam(mReply, defaultValue, smart_ptr<I_Field>(&field));
     field.PutDefaultValue(defaultValue);
@@ -77,6 +107,16 @@ void FieldDescription::ReadDefaultsAndOrigin(I_Buffered_Field& field) {
         field.PutOriginalFieldID(originalID);
         field.PutOriginalTableID(mReply.get_LongParam());
     }
+}
+
+} // namespace
+
+void YC_Table_imp::ReceiveField(I_PacketRcv& reply, bool isLocalOnly, FieldArray& fields) {
+    FieldDescription description(reply, get_Connection(), isLocalOnly);
+    smart_ptr<I_Buffered_Field> const field = description.FindOrCreateField(*this);
+    fields.AddItem(field);
+    field->AttachTo(this);
+    description.Describe(*field);
 }
 
 } // namespace zem

@@ -10,16 +10,16 @@ inline I_Buffered_Field& Buffered(smart_ptr<I_Field> const& field) { return stat
 
 /// Decides which record the fields of a table or a cursor show. It shares its owner's field array, and keeps no
 /// records itself: the cells are the fields'. Positions count from 1, and 0 is none. It has no lock.
-class RecordBuffer_Imp : noncopyable {
+class I_RecordBuffer : noncopyable {
 public:
-    virtual ~RecordBuffer_Imp() = default;
+    virtual ~I_RecordBuffer() = default;
 
-    unsigned int get_Position() const { return mPosition; }
-    unsigned int get_RecordCount() const { return mRecordCount; }
-    void put_RecordCount(unsigned int count) { mRecordCount = count; }
+    virtual unsigned int get_Position() const = 0;
+    virtual unsigned int get_RecordCount() const = 0;
+    virtual void put_RecordCount(unsigned int count) = 0;
 
     /// Whether the fields show the record at the position, so that it may be updated or deleted.
-    bool get_IsPositionValid() const { return mIsPositionValid; }
+    virtual bool get_IsPositionValid() const = 0;
 
     /// Each answers false, and leaves the position and the fields alone, when there is no such record.
     virtual bool First() = 0;
@@ -38,6 +38,15 @@ public:
     /// The field array has changed. The current record, which the server knows as `recID`, is fetched for the new
     /// fields, unless that is 0; pending edits stay.
     virtual void OnFieldsChanged(unsigned int /*recID*/) {}
+};
+
+/// What every buffer keeps: the fields, the record count and the position.
+class RecordBuffer_Imp : public I_RecordBuffer {
+public:
+    unsigned int get_Position() const final { return mPosition; }
+    unsigned int get_RecordCount() const final { return mRecordCount; }
+    void put_RecordCount(unsigned int count) final { mRecordCount = count; }
+    bool get_IsPositionValid() const final { return mIsPositionValid; }
 
 protected:
     RecordBuffer_Imp(unsigned int recordCount, FieldArray const& fields) : mFields(fields), mRecordCount(recordCount) {}

@@ -5,30 +5,24 @@
 namespace zem {
 namespace {
 
-struct ProcessCache {
-    std::mutex mutex;
-    std::shared_ptr<YC_Cache> cache;
-};
+// The pointer holds a reference. It is a plain one, so that the library can still be shut down while the process exits.
+std::mutex gClientCacheMutex;
+YC_Cache* gClientCache = nullptr;
 
-// Never destroyed, so that the library can still be shut down while the process exits.
-ProcessCache& TheCache() {
-    static auto* const instance = new ProcessCache;
-    return *instance;
-}
-
-void SetClientCache(std::shared_ptr<YC_Cache> cache) {
-    std::scoped_lock const lock(TheCache().mutex);
-    TheCache().cache.swap(cache);
+/// Answers the cache that was there.
+smart_ptr<YC_Cache> ExchangeClientCache(smart_ptr<YC_Cache> cache) {
+    std::scoped_lock const lock(gClientCacheMutex);
+    return smart_ptr<YC_Cache>::adopt(std::exchange(gClientCache, cache.detach()));
 }
 
 } // namespace
 
-void CreateClientCache(unsigned int size) { SetClientCache(std::make_shared<YC_Cache>(size)); }
-void DestroyClientCache() noexcept { SetClientCache(nullptr); }
+void CreateClientCache(unsigned int size) { ExchangeClientCache(make_smart<YC_Cache>(size)); }
+void DestroyClientCache() noexcept { ExchangeClientCache(nullptr); }
 
-std::shared_ptr<YC_Cache> GetClientCache() {
-    std::scoped_lock const lock(TheCache().mutex);
-    return TheCache().cache;
+smart_ptr<YC_Cache> GetClientCache() {
+    std::scoped_lock const lock(gClientCacheMutex);
+    return gClientCache;
 }
 
 YC_Cache::Reply YC_Cache::FindCachedPacket(Reader reader, unsigned int position) {
@@ -46,11 +40,7 @@ void YC_Cache::RegisterCachedPacket(Reader reader, unsigned int position, Reply 
         return;
 
     std::scoped_lock const lock(mMutex);
-    while (mFreeBytes < length) {
-        if (mPackets.size() == 1)
-            throw xInsufficientError(kErrorCacheFull);
-        FreePacket(mIndex.find(mPackets.back().key));
-    }
+    FreePackets(length);
 
     // Both allocations come before the list changes, so that a failure leaves list and index in step.
     std::list<CachedPacket> packet{{{reader, position}, reply}};
@@ -59,11 +49,19 @@ void YC_Cache::RegisterCachedPacket(Reader reader, unsigned int position, Reply 
     mFreeBytes -= length;
 }
 
-void YC_Cache::FreePackets(Reader reader, unsigned int firstPosition, unsigned int lastPosition) {
+void YC_Cache::FreeRecords(Reader reader, unsigned int firstPosition, unsigned int lastPosition) {
     std::scoped_lock const lock(mMutex);
     auto const end = mIndex.upper_bound({reader, lastPosition});
     for (auto entry = mIndex.lower_bound({reader, firstPosition}); entry != end;)
         entry = FreePacket(entry);
+}
+
+void YC_Cache::FreePackets(unsigned int neededBytes) {
+    while (mFreeBytes < neededBytes) {
+        if (mPackets.size() == 1)
+            throw xInsufficientError(kErrorCacheFull);
+        FreePacket(mIndex.find(mPackets.back().key));
+    }
 }
 
 YC_Cache::Index::iterator YC_Cache::FreePacket(Index::iterator entry) {

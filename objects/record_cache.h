@@ -2,6 +2,8 @@
 
 #include "core/wire/packet.h"
 
+#include <yshared/ref_counted.h>
+
 #include <atomic>
 #include <list>
 #include <map>
@@ -12,7 +14,7 @@ namespace zem {
 
 /// The replies to recent record fetches of the whole process, within a budget of bytes. Any thread may call it.
 /// Nothing waits for a server or for another lock under its mutex.
-class YC_Cache : noncopyable {
+class YC_Cache final : public SharedObject {
 public:
     /// Whose records an entry holds. A remote id would not do: other connections and later openings use the same ids.
     using Reader = unsigned long long;
@@ -30,7 +32,7 @@ public:
     /// recently used entries but never the last one: where that is not enough, it throws `kErrorCacheFull`.
     void RegisterCachedPacket(Reader reader, unsigned int position, Reply const& reply);
 
-    void FreePackets(Reader reader, unsigned int firstPosition, unsigned int lastPosition);
+    void FreeRecords(Reader reader, unsigned int firstPosition, unsigned int lastPosition);
 
 private:
     using EntryKey = std::pair<Reader, unsigned int>;
@@ -42,6 +44,7 @@ private:
 
     using Index = std::map<EntryKey, std::list<CachedPacket>::iterator>;
 
+    void FreePackets(unsigned int neededBytes);
     Index::iterator FreePacket(Index::iterator entry);
 
     std::atomic<Reader> mLastReader = 0;
@@ -53,6 +56,6 @@ private:
 };
 
 /// The process's cache; null when the library was started without one. Whoever holds it may outlive the shutdown.
-std::shared_ptr<YC_Cache> GetClientCache();
+smart_ptr<YC_Cache> GetClientCache();
 
 } // namespace zem

@@ -73,15 +73,15 @@ public:
 
 protected:
     /// The buffer that the first structure read installs: a `DynamicBuffer`.
-    virtual std::unique_ptr<RecordBuffer_Imp> CreateRecordBuffer(unsigned int recordCount);
+    virtual std::unique_ptr<I_RecordBuffer> CreateRecordBuffer(unsigned int recordCount);
 
     /// Reads a client-side cursor's field descriptions, and makes those its fields.
     void ReceiveLocalFields(I_PacketRcv& reply, unsigned short count);
 
     /// Null lets go of the buffer, and of its records in the cache.
-    void put_RecordBuffer(std::unique_ptr<RecordBuffer_Imp> buffer) { mRecords = std::move(buffer); }
+    void put_RecordBuffer(std::unique_ptr<I_RecordBuffer> buffer) { mRecords = std::move(buffer); }
 
-    RecordBuffer_Imp& Records() const {
+    I_RecordBuffer& Records() const {
         if (!mRecords)
             throw xTableError(kErrorNoCurrentRecord);
         return *mRecords;
@@ -97,6 +97,8 @@ private:
     smart_ptr<I_Field> FieldAfterChange(unsigned long long remoteID);
 
     FieldArray ReceiveFields(I_PacketRcv& reply, unsigned int count, bool isLocalOnly);
+    /// In field_description.cpp. The field joins `fields` before it is attached, so that a failure can be undone.
+    void ReceiveField(I_PacketRcv& reply, bool isLocalOnly, FieldArray& fields);
     void ReplaceFields(FieldArray const& fields);
     void DetachFields(FieldArray const& fields, FieldArray const& kept) noexcept;
     unsigned int CurrentRecord() const;
@@ -113,7 +115,7 @@ private:
     smart_ptr<LinkArray> mLinks;
     smart_ptr<FieldArray> mFields;
     unsigned short mSystemFieldCount = 0;
-    std::unique_ptr<RecordBuffer_Imp> mRecords;
+    std::unique_ptr<I_RecordBuffer> mRecords;
 
     // Two threads that ask a database for one table both read its structure. Taken before the connection's lock.
     std::mutex mStructureMutex;

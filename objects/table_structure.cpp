@@ -1,7 +1,6 @@
 #include "objects/table.h"
 
 #include "core/kinds.h"
-#include "objects/field_description.h"
 
 #include <limits>
 
@@ -68,16 +67,10 @@ void YC_Table_imp::ReceiveLocalFields(I_PacketRcv& reply, unsigned short count) 
 }
 
 FieldArray YC_Table_imp::ReceiveFields(I_PacketRcv& reply, unsigned int count, bool isLocalOnly) {
-    smart_ptr<I_Connection> const connection = get_Connection();
     FieldArray fields;
     try {
-        while (fields.get_Count() < count) {
-            FieldDescription description(reply, connection, isLocalOnly);
-            smart_ptr<I_Buffered_Field> const field = description.FindOrCreateField(*this);
-            fields.AddItem(field);
-            field->AttachTo(this);
-            description.Describe(*field);
-        }
+        while (fields.get_Count() < count)
+            ReceiveField(reply, isLocalOnly, fields);
     } catch (...) {
         DetachFields(fields, *mFields);
         throw;
@@ -106,7 +99,7 @@ unsigned int YC_Table_imp::CurrentRecord() const {
     return recID != 0 ? recID : position;
 }
 
-std::unique_ptr<RecordBuffer_Imp> YC_Table_imp::CreateRecordBuffer(unsigned int recordCount) {
+std::unique_ptr<I_RecordBuffer> YC_Table_imp::CreateRecordBuffer(unsigned int recordCount) {
     return std::make_unique<DynamicBuffer>(recordCount, *mFields, *this, HasSystemFields());
 }
 

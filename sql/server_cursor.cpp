@@ -55,7 +55,7 @@ public:
 private:
     enum class ERemoved { kSome, kAll };
 
-    std::unique_ptr<RecordBuffer_Imp> CreateRecordBuffer(unsigned int recordCount) override;
+    std::unique_ptr<I_RecordBuffer> CreateRecordBuffer(unsigned int recordCount) override;
     void OnRecordsRemoved(ERemoved removed);
     void OnLastRelease() noexcept override;
 
@@ -64,8 +64,8 @@ private:
     mutable String mQuery;
 };
 
-std::unique_ptr<RecordBuffer_Imp> YC_Cursor_Server::CreateRecordBuffer(unsigned int recordCount) {
-    std::shared_ptr<YC_Cache> cache = GetClientCache();
+std::unique_ptr<I_RecordBuffer> YC_Cursor_Server::CreateRecordBuffer(unsigned int recordCount) {
+    smart_ptr<YC_Cache> cache = GetClientCache();
     mIsCached = cache && (mLockType == ELockType::kFirstCached || mLockType == ELockType::kLastCached);
     if (!mIsCached)
         return YC_Table_imp::CreateRecordBuffer(recordCount);

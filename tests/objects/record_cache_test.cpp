@@ -16,7 +16,7 @@ public:
     unsigned int get_RecID() const override { return Records().get_Position(); }
 
 private:
-    std::unique_ptr<RecordBuffer_Imp> CreateRecordBuffer(unsigned int recordCount) override {
+    std::unique_ptr<I_RecordBuffer> CreateRecordBuffer(unsigned int recordCount) override {
         return std::make_unique<CachedBuffer>(recordCount, Fields(), *this, HasSystemFields(), GetClientCache());
     }
 };
