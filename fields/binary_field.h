@@ -5,8 +5,8 @@
 
 namespace zem {
 
-/// FixedBinary and VarBinary, and the base of every other kind whose value is a run of bytes.
-class YC_Binary_BufferedPolicy : public YC_BufferedPolicy<BinaryRecord> {
+/// A column of bytes, and the base of every other kind whose value is a run of them.
+class YC_FixedBinary_BufferedPolicy : public YC_BufferedPolicy<BinaryRecord> {
 public:
     using YC_BufferedPolicy::YC_BufferedPolicy;
 
@@ -21,5 +21,7 @@ protected:
 private:
     I_ValueBinary* mBinaryValue = FaceOfValue<I_ValueBinary>();
 };
+
+using YC_VarBinary_BufferedPolicy = YC_FixedBinary_BufferedPolicy;
 
 } // namespace zem

@@ -1,7 +1,5 @@
 #include "fields/blob_field.h"
 
-#include "fields/field_kinds.h"
-
 namespace zem {
 
 // A BLOB travels without the presence flag of other values, and each of its items counts as a parameter.
@@ -31,13 +29,13 @@ void YC_Blob_BufferedPolicy::PutData(I_PacketSnd& request) {
 void YC_Blob_BufferedPolicy::LoadValue() {
     if (IsRecordNull())
         CurrentValue().Init(); // A value keeps its content when it is made null.
-    YC_Binary_BufferedPolicy::LoadValue();
+    YC_VarBinary_BufferedPolicy::LoadValue();
 }
 
 void YC_Blob_BufferedPolicy::SetBlank(EValueAccess access) {
     if (!get_IsLocalOnly())
         EmptyRecord();
-    YC_Binary_BufferedPolicy::SetBlank(access);
+    YC_VarBinary_BufferedPolicy::SetBlank(access);
 }
 
 void YC_Blob_BufferedPolicy::WriteData(char const* bytes, unsigned int size) {
@@ -59,7 +57,5 @@ void YC_Blob_BufferedPolicy::EmptyRecord() {
     if (BinaryRecord* const cell = CurrentCell())
         *cell = {};
 }
-
-FieldPtr MakeBlobField(NewField const& field) { return MakeField<YC_Blob_BufferedPolicy, I_FldBlob>(field); }
 
 } // namespace zem

@@ -21,19 +21,6 @@ public:
     }
 };
 
-// clang-format off
-using YC_Bool_BufferedPolicy   = FixedWidthPolicy<bool,               &I_Value::put_Boolean, &I_Value::get_Boolean>;
-using YC_Byte_BufferedPolicy   = FixedWidthPolicy<unsigned char,      &I_Value::put_Byte,    &I_Value::get_Byte>;
-using YC_Short_BufferedPolicy  = FixedWidthPolicy<short,              &I_Value::put_Short,   &I_Value::get_Short>;
-using YC_UShort_BufferedPolicy = FixedWidthPolicy<unsigned short,     &I_Value::put_UShort,  &I_Value::get_UShort>;
-using YC_Long_BufferedPolicy   = FixedWidthPolicy<int,                &I_Value::put_Long,    &I_Value::get_Long>;
-using YC_ULong_BufferedPolicy  = FixedWidthPolicy<unsigned int,       &I_Value::put_ULong,   &I_Value::get_ULong>;
-using YC_LLong_BufferedPolicy  = FixedWidthPolicy<long long,          &I_Value::put_LLong,   &I_Value::get_LLong>;
-using YC_ULLong_BufferedPolicy = FixedWidthPolicy<unsigned long long, &I_Value::put_ULLong,  &I_Value::get_ULLong>;
-using YC_Float_BufferedPolicy  = FixedWidthPolicy<float,              &I_Value::put_Float,   &I_Value::get_Float>;
-using YC_Double_BufferedPolicy = FixedWidthPolicy<double,             &I_Value::put_Double,  &I_Value::get_Double>;
-// clang-format on
-
 /// RecID and OID, which the server gives to a record: they are never sent, never blanked and never null.
 template <class Policy>
 class RecordKeyPolicy : public Policy {
@@ -49,5 +36,26 @@ public:
         Policy::StoreValue();
     }
 };
+
+// Kinds that share a cell differ only in their value object, which is made from the type code.
+// clang-format off
+using YC_Bool_BufferedPolicy     = FixedWidthPolicy<bool,               &I_Value::put_Boolean, &I_Value::get_Boolean>;
+using YC_Byte_BufferedPolicy     = FixedWidthPolicy<unsigned char,      &I_Value::put_Byte,    &I_Value::get_Byte>;
+using YC_Short_BufferedPolicy    = FixedWidthPolicy<short,              &I_Value::put_Short,   &I_Value::get_Short>;
+using YC_UShort_BufferedPolicy   = FixedWidthPolicy<unsigned short,     &I_Value::put_UShort,  &I_Value::get_UShort>;
+using YC_Long_BufferedPolicy     = FixedWidthPolicy<int,                &I_Value::put_Long,    &I_Value::get_Long>;
+using YC_ULong_BufferedPolicy    = FixedWidthPolicy<unsigned int,       &I_Value::put_ULong,   &I_Value::get_ULong>;
+using YC_LLong_BufferedPolicy    = FixedWidthPolicy<long long,          &I_Value::put_LLong,   &I_Value::get_LLong>;
+using YC_ULLong_BufferedPolicy   = FixedWidthPolicy<unsigned long long, &I_Value::put_ULLong,  &I_Value::get_ULLong>;
+using YC_Money_BufferedPolicy    = FixedWidthPolicy<double,             &I_Value::put_Double,  &I_Value::get_Double>;
+using YC_Enum_BufferedPolicy     = YC_UShort_BufferedPolicy;
+using YC_Medium_BufferedPolicy   = YC_Long_BufferedPolicy;
+using YC_Date_BufferedPolicy     = YC_Long_BufferedPolicy;
+using YC_UMedium_BufferedPolicy  = YC_ULong_BufferedPolicy;
+using YC_Time_BufferedPolicy     = YC_ULong_BufferedPolicy;
+using YC_DateTime_BufferedPolicy = YC_LLong_BufferedPolicy;
+using YC_RecID_BufferedPolicy    = RecordKeyPolicy<YC_ULong_BufferedPolicy>;
+using YC_OID_BufferedPolicy      = RecordKeyPolicy<YC_LLong_BufferedPolicy>;
+// clang-format on
 
 } // namespace zem

@@ -1,6 +1,6 @@
 #include "fields/string_field.h"
 
-#include "fields/field_kinds.h"
+#include "core/kinds.h"
 
 namespace zem {
 namespace {
@@ -18,11 +18,23 @@ constexpr Command<Text(Text)>                kSplitToWords    {0x7F14B9E3};
 // clang-format on
 
 using ValuePtr = smart_ptr<I_Value const>;
+using Selection = I_Field::Selection;
 using RowSetPtr = smart_ptr<I_RowSet>;
 
 unsigned short const* AsUnits(char const* bytes) { return reinterpret_cast<unsigned short const*>(bytes); }
 
 } // namespace
+
+RowSetPtr YC_Gen_FldString::FindStartsWith(ValuePtr text, Selection rows, ESearch how) const {
+    return CallUnlessLocal(kFindStartsWith, text, rows, how);
+}
+RowSetPtr YC_Gen_FldString::FindEndsWith(ValuePtr text, Selection rows, ESearch how) const {
+    return CallUnlessLocal(kFindEndsWith, text, rows, how);
+}
+RowSetPtr YC_Gen_FldString::FindContains(ValuePtr text, Selection rows, ESearch how) const {
+    return CallUnlessLocal(kFindContains, text, rows, how);
+}
+String YC_Gen_FldString::SplitToWords(String const& text) { return CallUnlessLocal(kSplitToWords, text); }
 
 void YC_String_BufferedPolicy::RenewValue() {
     YC_BufferedPolicy::RenewValue();
@@ -60,23 +72,8 @@ bool YC_String_BufferedPolicy::get_IsSingleByte() const {
     return cell && cell->isSingleByte;
 }
 
-RowSetPtr YC_String_BufferedPolicy::FindStartsWith(ValuePtr text, Selection rows, ESearch how) const {
-    return CallUnlessLocal(kFindStartsWith, text, rows, how);
-}
-RowSetPtr YC_String_BufferedPolicy::FindEndsWith(ValuePtr text, Selection rows, ESearch how) const {
-    return CallUnlessLocal(kFindEndsWith, text, rows, how);
-}
-RowSetPtr YC_String_BufferedPolicy::FindContains(ValuePtr text, Selection rows, ESearch how) const {
-    return CallUnlessLocal(kFindContains, text, rows, how);
-}
-String YC_String_BufferedPolicy::SplitToWords(String const& text) { return CallUnlessLocal(kSplitToWords, text); }
-
 char const* YC_String_BufferedPolicy::get_LocaleName() const {
     return get_IsLocalOnly() ? nullptr : YC_Localizable_Imp::get_LocaleName();
-}
-
-FieldPtr MakeStringField(NewField const& field) {
-    return MakeField<YC_String_BufferedPolicy, I_FldString, I_Localizable>(field);
 }
 
 } // namespace zem

@@ -13,8 +13,22 @@ struct StringValue : BinaryRecord {
     bool isSingleByte = false;
 };
 
-/// String and VarChar, and the base of Text.
-class YC_String_BufferedPolicy : public YC_BufferedPolicy<StringValue>, public I_FldString, public YC_Localizable_Imp {
+/// The requests of the string face that need nothing of the field.
+class YC_Gen_FldString : public I_FldString, public virtual YC_Connectable_Imp {
+public:
+    smart_ptr<I_RowSet> FindStartsWith(smart_ptr<I_Value const> text, I_Field::Selection rows,
+                                       ESearch how) const override;
+    smart_ptr<I_RowSet> FindEndsWith(smart_ptr<I_Value const> text, I_Field::Selection rows,
+                                     ESearch how) const override;
+    smart_ptr<I_RowSet> FindContains(smart_ptr<I_Value const> text, I_Field::Selection rows,
+                                     ESearch how) const override;
+    String SplitToWords(String const& text) override;
+};
+
+/// A column of texts, and the base of Text.
+class YC_String_BufferedPolicy : public YC_BufferedPolicy<StringValue>,
+                                 public YC_Gen_FldString,
+                                 public YC_Localizable_Imp {
 public:
     using YC_BufferedPolicy::YC_BufferedPolicy;
 
@@ -26,10 +40,6 @@ public:
     bool get_IndexByWords() const override { return mIsIndexByWords; }
     void put_IndexByWords(bool isByWords) override;
     bool get_IsSingleByte() const override;
-    smart_ptr<I_RowSet> FindStartsWith(smart_ptr<I_Value const> text, Selection rows, ESearch how) const override;
-    smart_ptr<I_RowSet> FindEndsWith(smart_ptr<I_Value const> text, Selection rows, ESearch how) const override;
-    smart_ptr<I_RowSet> FindContains(smart_ptr<I_Value const> text, Selection rows, ESearch how) const override;
-    String SplitToWords(String const& text) override;
 
     char const* get_LocaleName() const override;
     String const& get_StorageEncoding() const override { return mFixedEncoding; }
@@ -44,5 +54,7 @@ private:
     String const mFixedEncoding = "UTF-16"; // Not static: threads cannot share a `String` that they ask to convert.
     bool mIsIndexByWords = false;
 };
+
+using YC_VarChar_BufferedPolicy = YC_String_BufferedPolicy;
 
 } // namespace zem
