@@ -31,7 +31,7 @@ enum class ETransfer { kInline, kChunks, kChunksWithStatus };
 /// One request and its reply, under the connection's lock for as long as it lives. `Call` runs a regular one from
 /// start to end; an irregular operation takes the steps itself:
 ///
-///     auto call = BeginCall(kImport, format, properties);
+///     auto call = BeginCall(kImport, option, properties);
 ///     if (call.ServerProtocol() >= kProtocolWithUploadPath)
 ///         call.Put<Text>(file->get_Path());
 ///     call.Send();

@@ -63,13 +63,13 @@ using RowSetPtr = smart_ptr<I_RowSet>;
 
 } // namespace
 
-void YC_Gen_Field::FinishCreate(smart_ptr<I_Table> table, unsigned int type, unsigned short flags,
+void YC_Gen_Field::FinishCreate(smart_ptr<I_Table> table, unsigned int type, unsigned short options,
                                 smart_ptr<I_PropertyContainer const> properties) {
-    CallUnlessLocal(kFinishCreate, table, type, flags, properties);
+    CallUnlessLocal(kFinishCreate, table, type, options, properties);
 }
-void YC_Gen_Field::FinishConvert(smart_ptr<I_Table> table, unsigned int type, unsigned short flags,
+void YC_Gen_Field::FinishConvert(smart_ptr<I_Table> table, unsigned int type, unsigned short options,
                                  smart_ptr<I_PropertyContainer const> properties) {
-    CallUnlessLocal(kFinishConvert, table, type, flags, properties);
+    CallUnlessLocal(kFinishConvert, table, type, options, properties);
 }
 void YC_Gen_Field::InitCloned(smart_ptr<I_Field const>, smart_ptr<I_Table>) {}
 void YC_Gen_Field::AssignDefault() { CallUnlessLocal(kAssignDefault); }
@@ -102,11 +102,11 @@ smart_ptr<I_Table> YC_Gen_Field::AskTable() const { return Call(kTable); }
 bool YC_Gen_Field::AskNullable() const { return Call(kNullable); }
 bool YC_Gen_Field::AskIsNull() const { return Call(kIsNull); }
 
-RowSetPtr YC_Gen_Field::FindLike(ValuePtr pattern, unsigned short escape, Selection rows, ESearch how) const {
-    return CallUnlessLocal(kFindLike, pattern, escape, rows, how);
+RowSetPtr YC_Gen_Field::FindLike(ValuePtr pattern, unsigned short character, Selection rows, ESearch how) const {
+    return CallUnlessLocal(kFindLike, pattern, character, rows, how);
 }
-RowSetPtr YC_Gen_Field::FindILike(ValuePtr pattern, unsigned short escape, Selection rows, ESearch how) const {
-    return Call(kFindILike, pattern, escape, rows, how);
+RowSetPtr YC_Gen_Field::FindILike(ValuePtr pattern, unsigned short character, Selection rows, ESearch how) const {
+    return Call(kFindILike, pattern, character, rows, how);
 }
 RowSetPtr YC_Gen_Field::FindRegEx(ValuePtr pattern, Selection rows, ESearch how) const {
     return CallUnlessLocal(kFindRegEx, pattern, rows, how);
@@ -117,8 +117,8 @@ RowSetPtr YC_Gen_Field::FindValue(ValuePtr value, Selection rows, ESearch how) c
 RowSetPtr YC_Gen_Field::FindNotValue(ValuePtr value, Selection rows, ESearch how) const {
     return CallUnlessLocal(kFindNotValue, value, rows, how);
 }
-RowSetPtr YC_Gen_Field::FindValueAsArraySet(ValuePtr value, Selection rows, unsigned int limit, ESearch how) const {
-    return CallUnlessLocal(kFindValueAsArraySet, value, rows, limit, how);
+RowSetPtr YC_Gen_Field::FindValueAsArraySet(ValuePtr value, Selection rows, unsigned int option, ESearch how) const {
+    return CallUnlessLocal(kFindValueAsArraySet, value, rows, option, how);
 }
 unsigned int YC_Gen_Field::FindSingleValue(ValuePtr value, Selection rows, ESearch how) const {
     return CallUnlessLocal(kFindSingleValue, value, rows, how);
@@ -126,9 +126,9 @@ unsigned int YC_Gen_Field::FindSingleValue(ValuePtr value, Selection rows, ESear
 RowSetPtr YC_Gen_Field::FindRange(smart_ptr<Range const> range, Selection rows, ESearch how) const {
     return CallUnlessLocal(kFindRange, range, rows, how);
 }
-RowSetPtr YC_Gen_Field::FindRangeAsArraySet(smart_ptr<Range const> range, Selection rows, unsigned int limit,
+RowSetPtr YC_Gen_Field::FindRangeAsArraySet(smart_ptr<Range const> range, Selection rows, unsigned int option,
                                             ESearch how) const {
-    return CallUnlessLocal(kFindRangeAsArraySet, range, rows, limit, how);
+    return CallUnlessLocal(kFindRangeAsArraySet, range, rows, option, how);
 }
 RowSetPtr YC_Gen_Field::FindValues(smart_ptr<ValueArray> values, Selection rows, ESearch how) const {
     return CallUnlessLocal(kFindValues, values, rows, how);

@@ -8,9 +8,9 @@ namespace zem {
 /// The operations of a field that keep nothing on the client.
 class YC_Gen_Field : public I_Buffered_Field, public virtual YC_Connectable_Imp {
 public:
-    void FinishCreate(smart_ptr<I_Table> table, unsigned int type, unsigned short flags,
+    void FinishCreate(smart_ptr<I_Table> table, unsigned int type, unsigned short options,
                       smart_ptr<I_PropertyContainer const> properties) override;
-    void FinishConvert(smart_ptr<I_Table> table, unsigned int type, unsigned short flags,
+    void FinishConvert(smart_ptr<I_Table> table, unsigned int type, unsigned short options,
                        smart_ptr<I_PropertyContainer const> properties) override;
     void InitCloned(smart_ptr<I_Field const> original, smart_ptr<I_Table> table) override;
     void Assign(I_Field const&) override {}
@@ -31,19 +31,19 @@ public:
     unsigned short get_FlagsAlwaysON() const override;
     unsigned short get_FlagsAlwaysOFF() const override;
 
-    smart_ptr<I_RowSet> FindLike(smart_ptr<I_Value const> pattern, unsigned short escape, Selection rows,
+    smart_ptr<I_RowSet> FindLike(smart_ptr<I_Value const> pattern, unsigned short character, Selection rows,
                                  ESearch how) const override;
-    smart_ptr<I_RowSet> FindILike(smart_ptr<I_Value const> pattern, unsigned short escape, Selection rows,
+    smart_ptr<I_RowSet> FindILike(smart_ptr<I_Value const> pattern, unsigned short character, Selection rows,
                                   ESearch how) const override;
     smart_ptr<I_RowSet> FindRegEx(smart_ptr<I_Value const> pattern, Selection rows, ESearch how) const override;
     bool ValueExists(smart_ptr<I_Value const> value, Selection rows, unsigned int* count, ESearch how) const override;
     smart_ptr<I_RowSet> FindValue(smart_ptr<I_Value const> value, Selection rows, ESearch how) const override;
     smart_ptr<I_RowSet> FindNotValue(smart_ptr<I_Value const> value, Selection rows, ESearch how) const override;
-    smart_ptr<I_RowSet> FindValueAsArraySet(smart_ptr<I_Value const> value, Selection rows, unsigned int limit,
+    smart_ptr<I_RowSet> FindValueAsArraySet(smart_ptr<I_Value const> value, Selection rows, unsigned int option,
                                             ESearch how) const override;
     unsigned int FindSingleValue(smart_ptr<I_Value const> value, Selection rows, ESearch how) const override;
     smart_ptr<I_RowSet> FindRange(smart_ptr<Range const> range, Selection rows, ESearch how) const override;
-    smart_ptr<I_RowSet> FindRangeAsArraySet(smart_ptr<Range const> range, Selection rows, unsigned int limit,
+    smart_ptr<I_RowSet> FindRangeAsArraySet(smart_ptr<Range const> range, Selection rows, unsigned int option,
                                             ESearch how) const override;
     smart_ptr<I_RowSet> FindValues(smart_ptr<ValueArray> values, Selection rows, ESearch how) const override;
     smart_ptr<I_RowSet> FindRanges(smart_ptr<RangeArray> ranges, Selection rows, ESearch how) const override;

@@ -60,12 +60,12 @@ public:
     void CloneDB(smart_ptr<I_Location> file, bool flag) override;
     bool Diagnose(smart_ptr<I_OStream> stream, EVerboseLevel level) override;
     bool Diagnose(smart_ptr<I_Location> report, EVerboseLevel level) override;
-    void Dump(smart_ptr<I_Location> file, unsigned char format, EDumpData data, bool flag, OS_Type system,
+    void Dump(smart_ptr<I_Location> file, unsigned char option, EDumpData data, bool flag, OS_Type system,
               char const* encoding) override;
-    void LoadDump(smart_ptr<I_Location> file, smart_ptr<I_Location> target, unsigned char format,
+    void LoadDump(smart_ptr<I_Location> file, smart_ptr<I_Location> target, unsigned char option,
                   char const* encoding) override;
-    smart_ptr<DumpResult> LoadDump(unsigned short resultFlags, smart_ptr<I_Location> file, smart_ptr<I_Location> target,
-                                   unsigned char format, char const* encoding) override;
+    smart_ptr<DumpResult> LoadDump(unsigned short kind, smart_ptr<I_Location> file, smart_ptr<I_Location> target,
+                                   unsigned char option, char const* encoding) override;
 };
 
 } // namespace zem

@@ -78,22 +78,22 @@ bool YC_Gen_Database::Diagnose(smart_ptr<I_Location> report, EVerboseLevel level
     return RunDiagnosis(BeginCall(kDiagnoseToFile, level, report != nullptr), report);
 }
 
-void YC_Gen_Database::Dump(smart_ptr<I_Location> file, unsigned char format, EDumpData data, bool flag, OS_Type system,
+void YC_Gen_Database::Dump(smart_ptr<I_Location> file, unsigned char option, EDumpData data, bool flag, OS_Type system,
                            char const* encoding) {
-    auto call = BeginCall(kDump, format, data, flag, system, encoding);
+    auto call = BeginCall(kDump, option, data, flag, system, encoding);
     RunDownload(call, file, call.TransferForm());
 }
 
-void YC_Gen_Database::LoadDump(smart_ptr<I_Location> file, smart_ptr<I_Location> target, unsigned char format,
+void YC_Gen_Database::LoadDump(smart_ptr<I_Location> file, smart_ptr<I_Location> target, unsigned char option,
                                char const* encoding) {
-    auto call = BeginCall(kLoadDump, file, target, format, encoding, file);
+    auto call = BeginCall(kLoadDump, file, target, option, encoding, file);
     RunUpload(call, file, call.TransferForm());
 }
 
-smart_ptr<DumpResult> YC_Gen_Database::LoadDump(unsigned short resultFlags, smart_ptr<I_Location> file,
-                                                smart_ptr<I_Location> target, unsigned char format,
+smart_ptr<DumpResult> YC_Gen_Database::LoadDump(unsigned short kind, smart_ptr<I_Location> file,
+                                                smart_ptr<I_Location> target, unsigned char option,
                                                 char const* encoding) {
-    auto call = BeginCall(kLoadWithResult, resultFlags, file, target, format, encoding, file);
+    auto call = BeginCall(kLoadWithResult, kind, file, target, option, encoding, file);
     RunUpload(call, file, call.TransferForm());
     call.ReleaseLock();
     return call.Get<DumpReport>();
@@ -103,37 +103,37 @@ bool YC_Table_imp::Diagnose(smart_ptr<I_Location> report, EVerboseLevel level) {
     return RunDiagnosis(BeginCall(kDiagnoseTable, level, report != nullptr), report);
 }
 
-void YC_Table_imp::Dump(smart_ptr<I_Location> file, unsigned char format, EDumpData data, bool flag, OS_Type system,
+void YC_Table_imp::Dump(smart_ptr<I_Location> file, unsigned char option, EDumpData data, bool flag, OS_Type system,
                         char const* encoding) {
-    auto call = BeginCall(kDumpTable, format, data, flag, system, encoding);
+    auto call = BeginCall(kDumpTable, option, data, flag, system, encoding);
     RunDownload(call, file, call.TransferForm());
 }
 
-void YC_Table_imp::LoadDump(smart_ptr<I_Location> file, unsigned char format, char const* encoding) {
-    auto call = BeginCall(kLoadTable, file, format, encoding, file);
+void YC_Table_imp::LoadDump(smart_ptr<I_Location> file, unsigned char option, char const* encoding) {
+    auto call = BeginCall(kLoadTable, file, option, encoding, file);
     RunUpload(call, file, call.TransferForm());
 }
 
-unsigned int YC_Table_imp::Export(unsigned int format, smart_ptr<I_Location> file,
+unsigned int YC_Table_imp::Export(unsigned int option, smart_ptr<I_Location> file,
                                   smart_ptr<I_PropertyContainer const> properties) {
-    auto call = BeginCall(kExport, format, properties);
+    auto call = BeginCall(kExport, option, properties);
     RunDownload(call, file, call.TransferForm());
     return call.Get<ULong>();
 }
 
-unsigned int YC_Table_imp::Import(unsigned int format, smart_ptr<I_Location> file,
-                                  smart_ptr<I_PropertyContainer const> properties, unsigned int options) {
-    auto call = BeginCall(kImport, format, file, properties, options, file);
+unsigned int YC_Table_imp::Import(unsigned int option, smart_ptr<I_Location> file,
+                                  smart_ptr<I_PropertyContainer const> properties, unsigned int lastOption) {
+    auto call = BeginCall(kImport, option, file, properties, lastOption, file);
     RunUpload(call, file, call.TransferForm());
     unsigned int const recordCount = call.Get<ULong>();
     Records().put_RecordCount(recordCount);
     return recordCount;
 }
 
-smart_ptr<ImportResult> YC_Table_imp::Import(unsigned short resultFlags, unsigned int format,
+smart_ptr<ImportResult> YC_Table_imp::Import(unsigned short firstOption, unsigned int option,
                                              smart_ptr<I_Location> file,
-                                             smart_ptr<I_PropertyContainer const> properties, unsigned int options) {
-    auto call = BeginCall(kImportWithResult, resultFlags, format, properties, options, file);
+                                             smart_ptr<I_PropertyContainer const> properties, unsigned int lastOption) {
+    auto call = BeginCall(kImportWithResult, firstOption, option, properties, lastOption, file);
     RunUpload(call, file, std::max(call.TransferForm(), ETransfer::kChunks)); // It has no inline form.
     call.ReleaseLock();
     smart_ptr<ImportResult> result = call.Get<ImportReport>();

@@ -69,14 +69,14 @@ smart_ptr<I_Field> YC_Table_imp::GetFieldByID(unsigned short id) const {
     return FirstField(*mFields, [&](auto const& field) { return field->get_ID() == id; });
 }
 
-smart_ptr<I_Field> YC_Table_imp::CreateField(String const& name, unsigned int type, unsigned short flags,
+smart_ptr<I_Field> YC_Table_imp::CreateField(String const& name, unsigned int type, unsigned short options,
                                              smart_ptr<I_PropertyContainer const> properties) {
-    return FieldAfterChange(Call(kCreateField, name, type, flags, properties));
+    return FieldAfterChange(Call(kCreateField, name, type, options, properties));
 }
 
-smart_ptr<I_Field> YC_Table_imp::ConvertField(smart_ptr<I_Field> field, unsigned int type, unsigned short flags,
+smart_ptr<I_Field> YC_Table_imp::ConvertField(smart_ptr<I_Field> field, unsigned int type, unsigned short options,
                                               smart_ptr<I_PropertyContainer const> properties) {
-    return FieldAfterChange(Call(kConvertField, field, type, flags, properties));
+    return FieldAfterChange(Call(kConvertField, field, type, options, properties));
 }
 
 smart_ptr<I_Field> YC_Table_imp::FieldAfterChange(unsigned long long remoteID) {

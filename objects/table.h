@@ -26,10 +26,10 @@ public:
     smart_ptr<I_Field> get_Field(String const& name) const override;
     smart_ptr<I_Field> GetFieldByID(unsigned short id) const override;
     FieldArray const* get_Fields() const override { return mFields.get(); }
-    smart_ptr<I_Field> CreateField(String const& name, unsigned int type, unsigned short flags,
+    smart_ptr<I_Field> CreateField(String const& name, unsigned int type, unsigned short options,
                                    smart_ptr<I_PropertyContainer const> properties) override;
     void DropField(smart_ptr<I_Field> field) override;
-    smart_ptr<I_Field> ConvertField(smart_ptr<I_Field> field, unsigned int type, unsigned short flags,
+    smart_ptr<I_Field> ConvertField(smart_ptr<I_Field> field, unsigned int type, unsigned short options,
                                     smart_ptr<I_PropertyContainer const> properties) override;
 
     /// The id of the database that listed the table last, or 0. Under the connection's lock.
@@ -61,15 +61,15 @@ public:
     // In maintenance.cpp.
     bool Diagnose(smart_ptr<I_OStream>, EVerboseLevel) override { return false; }
     bool Diagnose(smart_ptr<I_Location> report, EVerboseLevel level) override;
-    void Dump(smart_ptr<I_Location> file, unsigned char format, EDumpData data, bool flag, OS_Type system,
+    void Dump(smart_ptr<I_Location> file, unsigned char option, EDumpData data, bool flag, OS_Type system,
               char const* encoding) override;
-    void LoadDump(smart_ptr<I_Location> file, unsigned char format, char const* encoding) override;
-    unsigned int Export(unsigned int format, smart_ptr<I_Location> file,
+    void LoadDump(smart_ptr<I_Location> file, unsigned char option, char const* encoding) override;
+    unsigned int Export(unsigned int option, smart_ptr<I_Location> file,
                         smart_ptr<I_PropertyContainer const> properties) override;
-    unsigned int Import(unsigned int format, smart_ptr<I_Location> file,
-                        smart_ptr<I_PropertyContainer const> properties, unsigned int options) override;
-    smart_ptr<ImportResult> Import(unsigned short resultFlags, unsigned int format, smart_ptr<I_Location> file,
-                                   smart_ptr<I_PropertyContainer const> properties, unsigned int options) override;
+    unsigned int Import(unsigned int option, smart_ptr<I_Location> file,
+                        smart_ptr<I_PropertyContainer const> properties, unsigned int lastOption) override;
+    smart_ptr<ImportResult> Import(unsigned short firstOption, unsigned int option, smart_ptr<I_Location> file,
+                                   smart_ptr<I_PropertyContainer const> properties, unsigned int lastOption) override;
 
 protected:
     /// The buffer that the first structure read installs: a `DynamicBuffer`.

@@ -80,8 +80,8 @@ smart_ptr<I_RowSet> YC_Gen_Table::SelectNoneRecords() const { return Call(kSelec
 smart_ptr<I_RowSet> YC_Gen_Table::InvertSelection(smart_ptr<I_RowSet const> records) const {
     return Call(kInvertSelection, records);
 }
-smart_ptr<I_RowSet> YC_Gen_Table::Sort(smart_ptr<I_RowSet> records, smart_ptr<I_Field> field, bool ascending) {
-    return Call(kSortByField, records, field, ascending);
+smart_ptr<I_RowSet> YC_Gen_Table::Sort(smart_ptr<I_RowSet> records, smart_ptr<I_Field> field, bool flag) {
+    return Call(kSortByField, records, field, flag);
 }
 smart_ptr<I_RowSet> YC_Gen_Table::Sort(smart_ptr<I_RowSet> records, smart_ptr<SortOrder> order) {
     return Call(kSortByOrder, records, order);

@@ -39,7 +39,7 @@ public:
     smart_ptr<I_RowSet> SelectAllRecords() const override;
     smart_ptr<I_RowSet> SelectNoneRecords() const override;
     smart_ptr<I_RowSet> InvertSelection(smart_ptr<I_RowSet const> records) const override;
-    smart_ptr<I_RowSet> Sort(smart_ptr<I_RowSet> records, smart_ptr<I_Field> field, bool ascending) override;
+    smart_ptr<I_RowSet> Sort(smart_ptr<I_RowSet> records, smart_ptr<I_Field> field, bool flag) override;
     smart_ptr<I_RowSet> Sort(smart_ptr<I_RowSet> records, smart_ptr<SortOrder> order) override;
 
     void Defragment() override;

@@ -268,7 +268,7 @@ TEST_F(FieldOperations, AClientSideCursorsFieldSendsNothing) {
     EXPECT_FALSE(it->put_MaxLength(5) || it->get_Indexed() || it->get_Unique() || it->get_DefaultValue() ||
                  it->get_Identity() || it->get_FlagsAlwaysON() || it->get_FlagsAlwaysOFF() || it->get_IndexStyle() ||
                  it->get_Properties() || it->Diagnose(smart_ptr<I_OStream>()));
-    EXPECT_FALSE(it->FindLike(seven) || it->FindRegEx(seven) || it->ValueExists(seven) || it->FindValue(seven) ||
+    EXPECT_FALSE(it->FindLike(seven, '!') || it->FindRegEx(seven) || it->ValueExists(seven) || it->FindValue(seven) ||
                  it->FindNotValue(seven) || it->FindValueAsArraySet(seven, rows, 1) || it->FindSingleValue(seven) ||
                  it->FindRange(range) || it->FindRangeAsArraySet(range, rows, 1) || it->FindValues(values) ||
                  it->FindRanges(ranges) || it->FindValuesAndRanges(values, ranges) || it->FindNulls() ||

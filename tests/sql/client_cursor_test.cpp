@@ -117,7 +117,7 @@ TEST_F(ClientCursor, NeverAsksTheServer) {
     EXPECT_FALSE(it->get_LinkCount() || it->get_Link(1) || it->get_Link("l") || it->get_KeyValueCount() ||
                  it->get_KeyValue(1) || it->get_KeyValue("k") || it->GetKeyValueByID(1));
     EXPECT_FALSE(it->CreateField("f", kLongType) || it->ConvertField(field, kShortType) ||
-                 it->InvertSelection(nullptr) || it->Sort(nullptr, field) ||
+                 it->InvertSelection(nullptr) || it->Sort(nullptr, field, true) ||
                  it->Sort(nullptr, smart_ptr<SortOrder>()) || it->ToArraySet() || it->Export(0, file) ||
                  it->Import(0, file) || it->Import(0, 0, file));
     for (auto const action :

@@ -16,8 +16,8 @@ enum class DbMode : short { kDefault = 0 };
 enum class ETableKind : short { kDefault = 0 };
 
 /// A database on the server. Any thread may call it. An operation asks the server unless its comment says otherwise,
-/// and throws `xConnectionError` when the server refuses. Indexes count from 1; a getter that finds nothing answers
-/// null.
+/// and throws `xConnectionError` when the server refuses. Indexes, flags and options are the server's to interpret.
+/// A getter that finds nothing answers null.
 ///
 /// The database keeps alive every table, type, link, key value and index style that was obtained through it. The list
 /// getters (`get_Tables` and its kin) send nothing and answer those alone, not all that the server has. A list
@@ -169,13 +169,13 @@ public:
     virtual void SetMacTypes(unsigned int first, unsigned int second, unsigned int third, unsigned int fourth) = 0;
 
     // `file` is on this machine, and one that cannot be moved throws `xOSFileError`. `target` is on the server.
-    virtual void Dump(smart_ptr<I_Location> file, unsigned char format = 0, EDumpData data = EDumpData::kDefault,
+    virtual void Dump(smart_ptr<I_Location> file, unsigned char option = 0, EDumpData data = EDumpData::kDefault,
                       bool flag = false, OS_Type system = OS_Type::kDefault, char const* encoding = nullptr) = 0;
-    virtual void LoadDump(smart_ptr<I_Location> file, smart_ptr<I_Location> target, unsigned char format = 0,
+    virtual void LoadDump(smart_ptr<I_Location> file, smart_ptr<I_Location> target, unsigned char option = 0,
                           char const* encoding = nullptr) = 0;
     /// Null when the server sent no result.
-    virtual smart_ptr<DumpResult> LoadDump(unsigned short resultFlags, smart_ptr<I_Location> file,
-                                           smart_ptr<I_Location> target, unsigned char format = 0,
+    virtual smart_ptr<DumpResult> LoadDump(unsigned short kind, smart_ptr<I_Location> file,
+                                           smart_ptr<I_Location> target, unsigned char option = 0,
                                            char const* encoding = nullptr) = 0;
 
     virtual unsigned int get_LastInserted_RecID() const = 0;

@@ -24,9 +24,9 @@ public:
     /// The records that a search looks at; null means all of them.
     using Selection = smart_ptr<I_RowSet const>;
 
-    virtual void FinishCreate(smart_ptr<I_Table> table, unsigned int type, unsigned short flags,
+    virtual void FinishCreate(smart_ptr<I_Table> table, unsigned int type, unsigned short options,
                               smart_ptr<I_PropertyContainer const> properties = nullptr) = 0;
-    virtual void FinishConvert(smart_ptr<I_Table> table, unsigned int type, unsigned short flags,
+    virtual void FinishConvert(smart_ptr<I_Table> table, unsigned int type, unsigned short options,
                                smart_ptr<I_PropertyContainer const> properties = nullptr) = 0;
 
     /// Does nothing on a client.
@@ -128,10 +128,11 @@ public:
     /// the server to fill.
     virtual void SetBlank(EValueAccess access = EValueAccess::kNewRecord) = 0;
 
-    // A search answers a new row set, or null when the server sends none. `FindILike` always asks.
-    virtual smart_ptr<I_RowSet> FindLike(smart_ptr<I_Value const> pattern, unsigned short escape = u'\\',
+    // A search answers a new row set, or null when the server sends none. `FindILike` always asks. `character`,
+    // `option` and `how` are the server's to interpret.
+    virtual smart_ptr<I_RowSet> FindLike(smart_ptr<I_Value const> pattern, unsigned short character,
                                          Selection rows = nullptr, ESearch how = ESearch::kDefault) const = 0;
-    virtual smart_ptr<I_RowSet> FindILike(smart_ptr<I_Value const> pattern, unsigned short escape = u'\\',
+    virtual smart_ptr<I_RowSet> FindILike(smart_ptr<I_Value const> pattern, unsigned short character,
                                           Selection rows = nullptr, ESearch how = ESearch::kDefault) const = 0;
     virtual smart_ptr<I_RowSet> FindRegEx(smart_ptr<I_Value const> pattern, Selection rows = nullptr,
                                           ESearch how = ESearch::kDefault) const = 0;
@@ -141,13 +142,13 @@ public:
                                           ESearch how = ESearch::kDefault) const = 0;
     virtual smart_ptr<I_RowSet> FindNotValue(smart_ptr<I_Value const> value, Selection rows = nullptr,
                                              ESearch how = ESearch::kDefault) const = 0;
-    virtual smart_ptr<I_RowSet> FindValueAsArraySet(smart_ptr<I_Value const> value, Selection rows, unsigned int limit,
+    virtual smart_ptr<I_RowSet> FindValueAsArraySet(smart_ptr<I_Value const> value, Selection rows, unsigned int option,
                                                     ESearch how = ESearch::kDefault) const = 0;
     virtual unsigned int FindSingleValue(smart_ptr<I_Value const> value, Selection rows = nullptr,
                                          ESearch how = ESearch::kDefault) const = 0;
     virtual smart_ptr<I_RowSet> FindRange(smart_ptr<Range const> range, Selection rows = nullptr,
                                           ESearch how = ESearch::kDefault) const = 0;
-    virtual smart_ptr<I_RowSet> FindRangeAsArraySet(smart_ptr<Range const> range, Selection rows, unsigned int limit,
+    virtual smart_ptr<I_RowSet> FindRangeAsArraySet(smart_ptr<Range const> range, Selection rows, unsigned int option,
                                                     ESearch how = ESearch::kDefault) const = 0;
     virtual smart_ptr<I_RowSet> FindValues(smart_ptr<ValueArray> values, Selection rows = nullptr,
                                            ESearch how = ESearch::kDefault) const = 0;

@@ -21,8 +21,7 @@ namespace zem {
 ///         std::cout << name->get_Value()->get_String() << '\n';
 ///
 /// One thread at a time may use a table and its fields. An operation asks the server unless its comment says
-/// otherwise, and throws `xConnectionError` when the server refuses. Indexes count from 1; a getter that finds nothing
-/// answers null.
+/// otherwise, and throws `xConnectionError` when the server refuses. A getter that finds nothing answers null.
 class YSHARED_API I_Table : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Table;
@@ -39,10 +38,10 @@ public:
     virtual bool get_RecordExists(unsigned int recID) = 0;
     virtual unsigned long long get_Size() const = 0;
 
-    // These send nothing: they answer from the structure as it was last read. The count and the index leave out the
-    // system fields "RecID" and "OID"; the name, whose case is ignored, the id and the list include them. The list
-    // belongs to the table and shows later changes. Any operation that answers a table may read this one's structure
-    // again, so a loop that calls one must walk a copy of the list.
+    // These send nothing: they answer from the structure as it was last read. The count and the index, which starts
+    // at 1, leave out the system fields "RecID" and "OID"; the name, whose case is ignored, the id and the list include
+    // them. The list belongs to the table and shows later changes. Any operation that answers a table may read this
+    // one's structure again, so a loop that calls one must walk a copy of the list.
     virtual unsigned short get_FieldCount() const = 0;
     virtual smart_ptr<I_Field> get_Field(unsigned short index) const = 0;
     virtual smart_ptr<I_Field> get_Field(String const& name) const = 0;
@@ -76,12 +75,12 @@ public:
 
     virtual unsigned int get_KeyValueCount() const = 0;
 
-    /// `type` is an `EValueType`; the flags and the properties are the server's.
-    virtual smart_ptr<I_Field> CreateField(String const& name, unsigned int type, unsigned short flags = 0,
+    /// `type` is an `EValueType`; the options and the properties are the server's.
+    virtual smart_ptr<I_Field> CreateField(String const& name, unsigned int type, unsigned short options = 0,
                                            smart_ptr<I_PropertyContainer const> properties = nullptr) = 0;
     virtual void DropField(smart_ptr<I_Field> field) = 0;
     /// Use the result from now on: a field of another type is another object.
-    virtual smart_ptr<I_Field> ConvertField(smart_ptr<I_Field> field, unsigned int type, unsigned short flags = 0,
+    virtual smart_ptr<I_Field> ConvertField(smart_ptr<I_Field> field, unsigned int type, unsigned short options = 0,
                                             smart_ptr<I_PropertyContainer const> properties = nullptr) = 0;
 
     /// Gives every user field that is not a method its default value, or null. Sends nothing.
@@ -118,7 +117,7 @@ public:
     virtual smart_ptr<I_RowSet> SelectAllRecords() const = 0;
     virtual smart_ptr<I_RowSet> SelectNoneRecords() const = 0;
     virtual smart_ptr<I_RowSet> InvertSelection(smart_ptr<I_RowSet const> records) const = 0;
-    virtual smart_ptr<I_RowSet> Sort(smart_ptr<I_RowSet> records, smart_ptr<I_Field> field, bool ascending = true) = 0;
+    virtual smart_ptr<I_RowSet> Sort(smart_ptr<I_RowSet> records, smart_ptr<I_Field> field, bool flag) = 0;
     virtual smart_ptr<I_RowSet> Sort(smart_ptr<I_RowSet> records, smart_ptr<SortOrder> order) = 0;
 
     virtual void Defragment() = 0;
@@ -135,19 +134,19 @@ public:
 
     // `file` is on this machine, and one that cannot be moved throws `xOSFileError`. The other arguments are the
     // server's to interpret.
-    virtual void Dump(smart_ptr<I_Location> file, unsigned char format = 0, EDumpData data = EDumpData::kDefault,
+    virtual void Dump(smart_ptr<I_Location> file, unsigned char option = 0, EDumpData data = EDumpData::kDefault,
                       bool flag = false, OS_Type system = OS_Type::kDefault, char const* encoding = nullptr) = 0;
-    virtual void LoadDump(smart_ptr<I_Location> file, unsigned char format = 0, char const* encoding = nullptr) = 0;
-    virtual unsigned int Export(unsigned int format, smart_ptr<I_Location> file,
+    virtual void LoadDump(smart_ptr<I_Location> file, unsigned char option = 0, char const* encoding = nullptr) = 0;
+    virtual unsigned int Export(unsigned int option, smart_ptr<I_Location> file,
                                 smart_ptr<I_PropertyContainer const> properties = nullptr) = 0;
     /// Answers the table's record count.
-    virtual unsigned int Import(unsigned int format, smart_ptr<I_Location> file,
+    virtual unsigned int Import(unsigned int option, smart_ptr<I_Location> file,
                                 smart_ptr<I_PropertyContainer const> properties = nullptr,
-                                unsigned int options = 0) = 0;
+                                unsigned int lastOption = 0) = 0;
     /// Null when the server sent no result.
-    virtual smart_ptr<ImportResult> Import(unsigned short resultFlags, unsigned int format, smart_ptr<I_Location> file,
+    virtual smart_ptr<ImportResult> Import(unsigned short firstOption, unsigned int option, smart_ptr<I_Location> file,
                                            smart_ptr<I_PropertyContainer const> properties = nullptr,
-                                           unsigned int options = 0) = 0;
+                                           unsigned int lastOption = 0) = 0;
 
     virtual smart_ptr<I_KeyValue> get_KeyValue(unsigned int index) const = 0;
     virtual smart_ptr<I_KeyValue> get_KeyValue(String const& name) const = 0;
