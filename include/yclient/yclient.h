@@ -26,6 +26,9 @@ constexpr unsigned short kDefaultPort = 15432;
 
 /// Starts the library and answers how many start-ups are now unmatched; calls may nest. The first one decides the
 /// size of the record cache in bytes, 0 for none. Every call sets `LC_NUMERIC` to "C".
+///
+/// The cache never gives up its latest record, so make it at least twice the longest one: a cursor's move throws
+/// `kErrorCacheFull` when its record fits the cache alone, but not beside that one.
 YSHARED_API int YestraInitC(unsigned int cacheSize = 0);
 
 /// Matches one start-up; the last one shuts the library down. Close the connections first.
