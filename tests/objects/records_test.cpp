@@ -159,6 +159,19 @@ TEST_F(Records, ADeleteMovesToANeighbourUntilNoneIsLeft) {
     EXPECT_EQ(ErrorOf<xTableError>([&] { table->DeleteRecord(); }), kErrorNoCurrentRecord);
 }
 
+TEST_F(Records, AnAddCountsOnFromARecIDBeyondTheCount) {
+    OpenTable();
+    ExpectFetch('d', 16, Person(17));
+    table->put_RecID(17);
+    server.ExpectAny(kAdd).Reply(U32(5) + ModifiedFields({{1, Cell(U32(5))}}));
+    table->AddRecord();
+
+    // So the new record does not pass for the last one.
+    server.Expect(kTableID, kDelete, U32(5)).Reply();
+    ExpectFetch('n', 5, Person(17));
+    table->DeleteRecord();
+}
+
 TEST_F(Records, ARecordThatCannotBeReachedIsNotDeleted) {
     OpenTable();
     ExpectFetch('d', 16, NothingFetched());
