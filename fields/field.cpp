@@ -111,6 +111,13 @@ void YC_Field_imp::SetRecordCount(unsigned int count) {
     mCount = count;
 }
 
+void YC_Field_imp::SetNullBit(bool isNull) {
+    if (!mNullBits || !IsInColumn())
+        return;
+    mNullBits->Set(mPosition + 1, isNull);
+    mHasHadNull = true;
+}
+
 void YC_Field_imp::RenewValue() {
     ValueRecipe recipe{mRecipe.type, mIsNullable, Connection().get_IsSingleByte(), mMaxLength};
     if (I_Table* const owner = mOwner)

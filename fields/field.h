@@ -104,14 +104,14 @@ protected:
 
     /// Notes the current record's null state, which also ends the field's being blanked.
     void put_IsNull_internal(bool isNull) {
-        if ((isNull || mHasHadNull) && mNullBits && IsInColumn()) {
-            mNullBits->Set(mPosition + 1, isNull);
-            mHasHadNull = true;
-        }
+        if (isNull || mHasHadNull)
+            SetNullBit(isNull);
         mIsBlanked = false;
     }
 
 private:
+    void SetNullBit(bool isNull);
+
     ValueRecipe mRecipe;
     smart_ptr<I_Value> mValue; // Never null.
     smart_ptr<BitSet> mNullBits;
