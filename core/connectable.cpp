@@ -60,6 +60,13 @@ Route YC_Connectable_Imp::RouteToConnection() const {
     return route;
 }
 
+std::unique_lock<Thread_Mutex_Recursive_Posix> YC_Connectable_Imp::LockSameOpening() const {
+    std::unique_lock lock(ConnectionLock());
+    if (mConnection->get_IStream() != mInput)
+        throw xConnectionError(kErrorNotConnected);
+    return lock;
+}
+
 I_Connection& YC_Connectable_Imp::Connection() const {
     if (!mConnection)
         throw xFeatureError(kErrorNullConnection);

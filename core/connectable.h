@@ -79,6 +79,10 @@ protected:
     /// For a scope guard over local state that the connection's lock protects.
     Thread_Mutex_Recursive_Posix& ConnectionLock() const { return GetLock(Connection()); }
 
+    /// Takes the lock again after `Exchange::ReleaseLock`, to make proxies of the ids in the reply. Throws
+    /// `kErrorNotConnected` when the opening that they belong to has been closed meanwhile.
+    std::unique_lock<Thread_Mutex_Recursive_Posix> LockSameOpening() const;
+
     /// Throws `kErrorNullConnection` when there is none.
     I_Connection& Connection() const;
 

@@ -64,11 +64,9 @@ template <> struct FactoryOf<I_Type>       : Factory<Type_CreateInstance, Enum<T
 /// Has a proxy that a reply named again refresh what it keeps, and answers its face; null when it has no such face.
 template <class Face>
 smart_ptr<Face> Refreshed(smart_ptr<I_Connectable> const& proxy) {
-    // The face comes first: a table that a reply passes off as the type of its own field would be read without end.
-    smart_ptr<Face> face = interface_cast<Face>(proxy);
-    if (face)
+    if (proxy)
         proxy->RecvStructure();
-    return face;
+    return interface_cast<Face>(proxy);
 }
 
 /// An object result: null for id 0, the proxy that the connection already has, or else a new one.

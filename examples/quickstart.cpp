@@ -24,9 +24,10 @@ void Tour(smart_ptr<ysql::I_SqlDatabase> sql) {
     planets->UpdateRecord();
 
     auto const rows = sql->SqlSelect("SELECT name, moons FROM planets ORDER BY moons DESC");
+    auto const name = rows->get_Field("name")->get_Value(); // A field's value follows the current record.
+    auto const moons = rows->get_Field("moons")->get_Value();
     for (bool more = rows->FirstRecord(); more; more = rows->NextRecord())
-        std::cout << rows->get_Field("name")->get_Value()->get_String() << ": "
-                  << rows->get_Field("moons")->get_Value()->get_Long() << '\n';
+        std::cout << name->get_String() << ": " << moons->get_Long() << '\n';
 
     try {
         insert->SqlExecute(); // Mars again.

@@ -113,7 +113,9 @@ void FieldDescription::Describe(I_Buffered_Field& field) {
 
 void YC_Table_imp::ReceiveField(I_PacketRcv& reply, bool isLocalOnly, FieldArray& fields) {
     FieldDescription description(reply, get_Connection(), isLocalOnly);
+    std::unique_lock lock = LockSameOpening();
     smart_ptr<I_Buffered_Field> const field = description.FindOrCreateField(*this);
+    lock.unlock();
     fields.AddItem(field);
     field->AttachTo(this);
     description.Describe(*field);

@@ -95,7 +95,7 @@ smart_ptr<I_SqliteCursor> YC_SqliteStatement::ReceiveCursor(Exchange& call, ECur
 
     call.ReleaseLock();
     auto cursor = SqliteCursor_CreateInstance(id, get_Connection(), this, location, call.Reply());
-    std::scoped_lock const lock(ConnectionLock());
+    auto const lock = LockSameOpening();
     OnInvalidateCursor(); // Another thread may have selected meanwhile, and its cursor must not outlive this object.
     return mOpenCursor = cursor;
 }

@@ -1,3 +1,4 @@
+#include "core/proxy.h"
 #include "tests/objects/people_test.h"
 
 #include <yshared/field_faces.h>
@@ -207,6 +208,22 @@ TEST_F(Structure, TwoThreadsMayReadOneTableAgainAtOnce) {
     readOften();
     other.join();
     EXPECT_EQ(Shown(), "p1 10");
+}
+
+TEST_F(Structure, FieldsAreNotBoundToAnOpeningThatBeganWhileTheyWereRead) {
+    // Does what another thread could: it is refreshed when a reply names it as the date field's database.
+    struct Reopener final : Proxy<Faces<>, YC_Connectable_Imp> {
+        void RecvStructure() override {
+            Connection().Close();
+            Connection().Open();
+        }
+    };
+    auto const reopener = MakeProxy<Reopener>(kDatabaseID, connection);
+    people.fields[0] = {.name = "born", .type = kDateType, .nullable = false, .maxLength = 0};
+    ExpectStructure();
+    server.Expect(kTableID, 0x952E0ABD).Reply(ID(0));
+    server.Expect(kTableID, 0x952E0ABD).Reply(ID(kDatabaseID));
+    EXPECT_EQ(ErrorOf([&] { Table_CreateInstance(kTableID, connection); }), 0x8250BU);
 }
 
 TEST_F(Structure, OnlyALostConnectionMakesTheFirstFetchFatal) {
