@@ -139,7 +139,11 @@ smart_ptr<I_Cursor> ClientCursor_CreateInstance(Exchange& call, YC_SqlDatabase* 
     auto cursor = MakeProxy<YC_Cursor_Client>(0, &call.Connection(), owner);
     cursor->JoinDatabase();
     call.ReleaseLock();
-    cursor->HandleResultSet(call.Reply());
+    try {
+        cursor->HandleResultSet(call.Reply());
+    } catch (std::bad_alloc const&) { // The cells take many times the room of their reply.
+        throw xInsufficientError(kErrorConnection, "There is no memory for the result.");
+    }
     return cursor;
 }
 

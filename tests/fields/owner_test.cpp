@@ -100,9 +100,11 @@ TEST_F(OwnedField, AnEnumeratedValueShowsItsIdentifier) {
 }
 
 TEST_F(OwnedField, AnEnumeratedValueWithoutItsTypeShowsTheNumber) {
-    // No type, one that is not enumerated, and the id of a table, whose structure must not be read for it.
-    for (Params const& reply : {ID(0) + U32(0), ID(kTypeID) + U32(0), ID(kTableID) + U32(11)}) {
-        ExpectType(reply);
+    // No type, one that is not enumerated, and the id of a table, which like any proxy that is named is refreshed.
+    for (unsigned long long const id : {0ULL, kTypeID, kTableID}) {
+        ExpectType(ID(id) + U32(0));
+        if (id == kTableID)
+            server.Expect(id, kStructure).Answer(kStructureReply, U16(0) + U16(0) + U32(0));
         FieldPtr const field = MakeInTable(33);
         Fetch(field, {"01 00 0002"});
         EXPECT_EQ(field->get_Value()->get_String(), "2");
