@@ -113,9 +113,11 @@ void FieldDescription::Describe(I_Buffered_Field& field) {
 
 void YC_Table_imp::ReceiveField(I_PacketRcv& reply, bool isLocalOnly, FieldArray& fields) {
     FieldDescription description(reply, get_Connection(), isLocalOnly);
-    std::unique_lock lock = LockSameOpening();
-    smart_ptr<I_Buffered_Field> const field = description.FindOrCreateField(*this);
-    lock.unlock();
+    smart_ptr<I_Buffered_Field> const field = [&] {
+        // A local-only field has no id, so a result that has arrived stays readable when the connection closes.
+        auto const lock = isLocalOnly ? decltype(LockSameOpening())() : LockSameOpening();
+        return description.FindOrCreateField(*this);
+    }();
     fields.AddItem(field);
     field->AttachTo(this);
     description.Describe(*field);
