@@ -195,8 +195,8 @@ private:
 } // namespace
 } // namespace zem::ysql
 
-zem::ysql::I_YProject* zem::yclient::CreateYProject(smart_ptr<I_Connection> connection,
-                                                    smart_ptr<I_Disk_Location> location) {
+zem::smart_ptr<zem::ysql::I_YProject> zem::yclient::CreateYProject(smart_ptr<I_Connection> connection,
+                                                                   smart_ptr<I_Disk_Location> location) {
     if (connection) // A null connection is the error to tell first.
         Required(location, "The location");
     auto project = std::make_unique<ysql::YC_YProject>(connection);

@@ -157,6 +157,6 @@ private:
 } // namespace
 } // namespace zem::ysql
 
-zem::ysql::I_Server* zem::yclient::CreateServer(smart_ptr<I_Connection> connection) {
+zem::smart_ptr<zem::ysql::I_Server> zem::yclient::CreateServer(smart_ptr<I_Connection> connection) {
     return new ysql::YC_Server(connection);
 }

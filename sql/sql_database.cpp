@@ -182,7 +182,7 @@ void YC_SqlDatabase::OnLastRelease() noexcept {
 
 namespace zem::yclient {
 
-ysql::I_SqlDatabase* CreateSqlDatabase(smart_ptr<I_Connection> connection) {
+smart_ptr<ysql::I_SqlDatabase> CreateSqlDatabase(smart_ptr<I_Connection> connection) {
     if (!connection)
         throw xFeatureError(kErrorNullConnection);
     std::scoped_lock const lock(GetLock(*connection)); // Two factories must not both find it closed.

@@ -58,17 +58,16 @@ YSHARED_API smart_ptr<ysql::I_SqliteDatabase> CreateSqliteDatabase(smart_ptr<I_C
                                                                    smart_ptr<I_Disk_Location> location,
                                                                    int firstOption = 0, int secondOption = 0);
 
-// The next three return an object that nobody holds yet: put it into a `smart_ptr`.
-
 /// A database object on the server, to be given a location and then opened or created. Opens the connection if it
 /// is closed.
-YSHARED_API ysql::I_SqlDatabase* CreateSqlDatabase(smart_ptr<I_Connection> connection);
+YSHARED_API smart_ptr<ysql::I_SqlDatabase> CreateSqlDatabase(smart_ptr<I_Connection> connection);
 
 /// The administration of the connection's server. Opens the connection if it is closed.
-YSHARED_API ysql::I_Server* CreateServer(smart_ptr<I_Connection> connection);
+YSHARED_API smart_ptr<ysql::I_Server> CreateServer(smart_ptr<I_Connection> connection);
 
 /// A report project at a path of the server, still to be opened or created. Opens the connection if it is closed.
-YSHARED_API ysql::I_YProject* CreateYProject(smart_ptr<I_Connection> connection, smart_ptr<I_Disk_Location> location);
+YSHARED_API smart_ptr<ysql::I_YProject> CreateYProject(smart_ptr<I_Connection> connection,
+                                                       smart_ptr<I_Disk_Location> location);
 
 } // namespace yclient
 

@@ -14,7 +14,7 @@ protected:
 
     static zem::smart_ptr<zem::Location> Somewhere() { return new zem::Location("sales.project"); }
 
-    zem::ysql::I_YProject* MakeProject(std::uint64_t id) {
+    zem::smart_ptr<zem::ysql::I_YProject> MakeProject(std::uint64_t id) {
         server.Expect(server.ConnectionID(), 17).Created(id);
         server.Expect(id, 0x308A1248, Str("sales.project")).Reply();
         return zem::yclient::CreateYProject(connection, Somewhere());

@@ -165,14 +165,14 @@ TEST_F(ProjectTest, AFailedFactoryLeavesNothingBehind) {
     EXPECT_EQ(server.Released(), IDs{0x80});
 }
 
-TEST_F(ProjectTest, ShutdownDestroysOnlyAProjectThatNobodyTookAndOnlyOnce) {
-    I_YProject* const untaken = MakeProject(0x80);
+TEST_F(ProjectTest, ShutdownLeavesTheProjectsThatAreHeld) {
+    smart_ptr<I_YProject> const other = MakeProject(0x80);
     server.ExpectAny(0x308A1248).Reply();
-    untaken->put_Location(Somewhere());
+    other->put_Location(Somewhere());
 
     yclient::YestraShutDownC();
     yclient::YestraInitC();
-    EXPECT_EQ(server.Released(), IDs{0x80});
+    EXPECT_EQ(server.Released(), IDs{});
     EXPECT_TRUE(MakeReport());
 }
 

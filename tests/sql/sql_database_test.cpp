@@ -55,6 +55,20 @@ TEST_F(SqlDatabase, IsOneObjectWithItsDatabaseAndIsReleasedOnce) {
     EXPECT_EQ(server.Released(), IDs{kDatabaseID});
 }
 
+// The factory's result must hold its own reference: a face taken from it and dropped must not free it.
+TEST_F(SqlDatabase, AFactorysResultHeldByAutoOutlivesItsOtherFaces) {
+    server.ExpectAny(6).Created(5);
+    auto made = yclient::CreateSqlDatabase(connection);
+    made->get_BaseDatabase()->get_IsRemote();
+    interface_cast<I_Encryptable>(made);
+    EXPECT_TRUE(IsRegistered(5));
+    EXPECT_EQ(server.Released(), IDs{});
+
+    EXPECT_EQ(made->get_BaseDatabase(), interface_cast<I_Database>(made));
+    made = nullptr;
+    EXPECT_EQ(server.Released(), IDs{5});
+}
+
 TEST_F(SqlDatabase, TheFactoryOpensAClosedConnectionAndRefusesNull) {
     EXPECT_EQ(ErrorOf<xFeatureError>([] { yclient::CreateSqlDatabase(nullptr); }), 0xA503U);
     connection->Close();
