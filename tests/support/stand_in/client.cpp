@@ -2,14 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace stand_in {
 namespace {
 
 using namespace peer;
-
-constexpr std::uint16_t kProtocol = 886;
 
 enum : std::uint32_t {
     kStartUp = 1,
@@ -19,7 +18,24 @@ enum : std::uint32_t {
     kFetch = 8,
     kRelease = 12,
     kHighestProtocol = 16,
+    kCreateNotificationCenter = 18,
 };
+
+struct OperationName {
+    std::uint32_t command;
+    char const* name;
+};
+
+// Taken from the library's declarations when the build is configured.
+constexpr OperationName kOperationNames[] = {
+#include "operation_names.inc"
+};
+
+std::string NameOf(std::uint32_t command) {
+    auto const found = std::find_if(std::begin(kOperationNames), std::end(kOperationNames),
+                                    [&](OperationName const& known) { return known.command == command; });
+    return found == std::end(kOperationNames) ? "an unknown operation" : found->name;
+}
 
 std::uint32_t ReplyCodeOf(std::uint32_t command) {
     constexpr std::uint32_t kStructureFollows = 9;
@@ -31,12 +47,14 @@ std::uint32_t ReplyCodeOf(std::uint32_t command) {
 
 Params Object::Serve(Request& request) {
     std::ostringstream message;
-    message << "The stand-in server does not serve command 0x" << std::hex << std::uppercase << request.command << '.';
+    message << "The stand-in server does not serve " << NameOf(request.command) << " (command 0x" << std::hex
+            << std::uppercase << request.command << ") on " << Kind() << '.';
     throw Refusal(Refusal::kNotServed, message.str());
 }
 
-Client::Client(Databases& databases, bool wideIDs)
-    : databases(databases), mWideIDs(wideIDs), mID(wideIDs ? Id{1} << 40 : 1) {
+Client::Client(Databases& databases, Channels& channels, bool wideIDs, Id serial)
+    : databases(databases), channels(channels), mWideIDs(wideIDs), mFirstID(wideIDs ? Id{1} << 40 : 1),
+      mID(mFirstID + serial) {
     mObjects[mID] = std::make_unique<Object>();
 }
 
@@ -58,7 +76,7 @@ std::string Client::Answer(Packet const& packet) {
 }
 
 Id Client::Add(std::unique_ptr<Object> object, Id owner) {
-    Id id = mID;
+    Id id = mFirstID;
     while (mObjects.contains(id))
         ++id;
     object->id = id;
@@ -81,6 +99,7 @@ Params Client::Serve(Id& target, Request& request) {
         request.Skip(22); // The client's format of dates and times, which travel as numbers here.
         target = Add(NewDatabase(*this));
         return {};
+    case kCreateNotificationCenter: target = Add(NewNotificationCenter(*this)); return {};
     case kRelease:
         std::erase_if(mObjects,
                       [&](auto const& entry) { return entry.first == target || entry.second->owner == target; });
@@ -97,7 +116,7 @@ Params Client::StartUp(Request& request) {
     request.Skip(32);    // and the password's digest. There are no accounts, so anybody is let in.
     request.Text();      // The options.
     request.Skip(8 + 2); // The time of the probe, and the period of pings.
-    return U16(0);       // There is no port for notifications.
+    return U16(notificationPort);
 }
 
 } // namespace stand_in

@@ -90,6 +90,8 @@ public:
         }
     }
 
+    char const* Kind() const override { return "a statement"; }
+
 private:
     enum : std::uint32_t {
         kQueryText = 0x23011CB6,
@@ -139,6 +141,8 @@ public:
         default: return Object::Serve(request);
         }
     }
+
+    char const* Kind() const override { return "a database"; }
 
 private:
     enum : std::uint32_t {

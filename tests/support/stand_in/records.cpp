@@ -17,6 +17,8 @@ public:
         return request.command == kPrecision || request.command == kScale ? U16(0) : Object::Serve(request);
     }
 
+    char const* Kind() const override { return "a field"; }
+
 private:
     enum : std::uint32_t { kPrecision = 0xA6085363, kScale = 0xCD55861E };
 };
@@ -87,6 +89,8 @@ public:
         }
     }
 
+    char const* Kind() const override { return "a cursor"; }
+
 private:
     enum : std::uint32_t { kPosition = 0x649A8028, kPutPosition = 0x81D1A4B5 };
 
@@ -140,6 +144,8 @@ public:
         default: return Records::Serve(request);
         }
     }
+
+    char const* Kind() const override { return "a table"; }
 
 private:
     enum : std::uint32_t {

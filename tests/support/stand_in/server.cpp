@@ -9,6 +9,7 @@ namespace stand_in {
 namespace {
 
 constexpr std::uint32_t kClose = 2;
+constexpr std::uint32_t kOpenNotificationChannel = 19;
 
 struct Conversation {
     explicit Conversation(int descriptor) : socket(descriptor) {}
@@ -22,37 +23,71 @@ struct Conversation {
 
 } // namespace
 
-Server::Server(Options options) : mOptions(options), mThread(&Server::Listen, this) {}
+Server::Server(Options options)
+    : mOptions(std::move(options)), mChannels(mOptions.wideIDs),
+      mThread(&Server::Listen, this, std::cref(mListener), &Server::Converse),
+      mNotificationThread(&Server::Listen, this, std::cref(mNotificationListener), &Server::PassNotifications) {}
 
 Server::~Server() {
     mListener.ShutDown();
+    mNotificationListener.ShutDown();
     mThread.join();
+    mNotificationThread.join();
 }
 
-void Server::Listen() {
+void Server::Listen(peer::Listener const& listener, void (Server::*converse)(peer::Socket&)) {
     std::list<Conversation> conversations;
-    for (int descriptor = mListener.Accept(); descriptor >= 0; descriptor = mListener.Accept()) {
+    for (int descriptor = listener.Accept(); descriptor >= 0; descriptor = listener.Accept()) {
         conversations.remove_if(std::mem_fn(&Conversation::IsOver));
         Conversation& conversation = conversations.emplace_back(descriptor);
-        conversation.thread = std::async(std::launch::async, &Server::Converse, this, std::ref(conversation.socket));
+        conversation.thread = std::async(std::launch::async, converse, this, std::ref(conversation.socket));
     }
 }
 
 void Server::Converse(peer::Socket& socket) {
-    Client client(mDatabases, mOptions.wideIDs);
-    socket.Write(client.Greeting());
+    Client client(mDatabases, mChannels, mOptions.wideIDs, mConnectionCount++);
+    client.notificationPort = mNotificationListener.Port();
     try {
-        while (std::optional<peer::Packet> const request = ReadPacket(socket, mOptions.wideIDs)) {
+        std::unique_ptr<peer::Transport> const secured =
+            mOptions.secure ? mOptions.secure(socket.Descriptor()) : nullptr;
+        peer::Transport& transport = secured ? *secured : socket;
+        transport.Write(client.Greeting());
+        while (std::optional<peer::Packet> const request = ReadPacket(transport, mOptions.wideIDs)) {
             if (request->command == kClose)
                 break;
             std::unique_lock lock(mMutex);
             std::string const reply = client.Answer(*request);
             lock.unlock();
-            socket.Write(mOptions.compresses ? peer::Frame(reply) : reply);
+            transport.Write(mOptions.compresses ? peer::Frame(reply) : reply);
         }
     } catch (std::exception const& error) {
         std::cerr << "The stand-in server hangs up: " << error.what() << '\n';
     }
+    std::scoped_lock const lock(mMutex);
+    mChannels.Forget(client.ID());
+    socket.ShutDown();
+}
+
+/// Takes a connection's way for notifications, and keeps it until the client closes it.
+void Server::PassNotifications(peer::Socket& socket) {
+    std::optional<Id> connection;
+    try {
+        std::optional<peer::Packet> const opening = ReadPacket(socket, mOptions.wideIDs);
+        if (opening && opening->command == kOpenNotificationChannel) {
+            std::scoped_lock const lock(mMutex);
+            socket.Write(peer::Encode(peer::kAccepted, {}, kProtocol, mOptions.wideIDs, opening->remoteID));
+            mChannels.Open(*(connection = opening->remoteID), socket);
+        }
+        for (bool isOpen = connection.has_value(); isOpen;) {
+            std::optional<peer::Packet> const request = ReadPacket(socket, mOptions.wideIDs);
+            isOpen = request && request->command != kClose;
+        }
+    } catch (std::exception const& error) {
+        std::cerr << "The stand-in server hangs up on notifications: " << error.what() << '\n';
+    }
+    std::scoped_lock const lock(mMutex);
+    if (connection)
+        mChannels.Close(*connection);
     socket.ShutDown();
 }
 
