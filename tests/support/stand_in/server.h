@@ -12,8 +12,8 @@ namespace stand_in {
 
 struct Options {
     bool wideIDs = false;
-    bool compresses = false; ///< Every reply goes in a compressed frame.
-    peer::Securer secure;    ///< When set, the requests travel in TLS. Notifications never do.
+    bool compresses = false;   ///< Every reply goes in a compressed frame.
+    peer::Securer secure = {}; ///< When set, the requests travel in TLS. Notifications never do.
 };
 
 /// A server for the examples and the end-to-end tests, on a loopback port that the system picks. It serves databases,
