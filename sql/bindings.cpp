@@ -2,6 +2,8 @@
 
 #include <yshared/value_factory.h>
 
+#include <string>
+
 namespace zem::ysql {
 namespace {
 
@@ -66,7 +68,18 @@ ValueArray& Bindings::LastRow() {
     return *mRows->get_ItemAt(last);
 }
 
-I_Value* Bindings::GetBindValue(unsigned int index) { return LastRow().get_ItemAt(index + 1).get(); }
+unsigned int Bindings::LastRowSize() const {
+    smart_ptr<ValueArray> const last = get_RowCount() == 0 ? nullptr : mRows->get_ItemAt(mRows->get_Count());
+    return last ? last->get_Count() : 0;
+}
+
+// Checked before anything changes: a value past the end would have to leave a gap, or land at another index.
+I_Value* Bindings::GetBindValue(unsigned int index) {
+    if (unsigned int const size = LastRowSize(); index > size)
+        throw xFeatureError(kErrorBadArgument, "The index " + std::to_string(index) + " is past the end of a row of " +
+                                                   std::to_string(size) + " values.");
+    return LastRow().get_ItemAt(index + 1).get();
+}
 
 // The application chose the types of its own values. One that was made here has its type by accident.
 bool Bindings::Takes(unsigned int index, I_Value const* value, unsigned int type) const {
@@ -74,15 +87,13 @@ bool Bindings::Takes(unsigned int index, I_Value const* value, unsigned int type
     return value && (!isOwn || value->get_Type() == type);
 }
 
-// The value takes the place of the one at the index, and goes to the end of the row when there is none.
+// The value takes the place of whatever is at the index, or goes just past the end of the row.
 I_Value& Bindings::AddBindValue(unsigned int index, smart_ptr<I_Value> const& value) {
     ValueArray& row = LastRow();
-    if (row.get_ItemAt(index + 1)) {
+    if (index < row.get_Count())
         row.put_ItemAt(index + 1, value);
-    } else {
-        index = row.get_Count();
+    else
         row.AddItem(value);
-    }
     mOwnValues.resize(row.get_Count());
     mOwnValues[index] = value;
     return *value;

@@ -21,7 +21,8 @@ public:
     /// Appends a copy of the first row.
     void AddRow();
 
-    // The others work on the last row, at a 0-based index.
+    // The others work on the last row, at a 0-based index from 0 to the row's size. A greater one is refused with
+    // `kErrorBadArgument`, and nothing changes.
 
     /// The value to write something of this type into: the one at the index, or else a new one.
     I_Value& ValueFor(unsigned int index, unsigned int type);
@@ -31,6 +32,7 @@ public:
 
 private:
     ValueArray& LastRow();
+    unsigned int LastRowSize() const;
     I_Value* GetBindValue(unsigned int index);
     bool Takes(unsigned int index, I_Value const* value, unsigned int type) const;
     I_Value& AddBindValue(unsigned int index, smart_ptr<I_Value> const& value);

@@ -61,11 +61,11 @@ TEST_F(SqlStatement, Operations) {
                         });
 }
 
-TEST_F(SqlStatement, BindsEachTypeAtTheEndOfTheRow) {
-    it->Bind_null(5);
-    it->Bind_bool(5, true);
-    it->Bind_uint8(5, 200);
-    it->Bind_uint16(~0U, 60000);
+TEST_F(SqlStatement, BindsEachType) {
+    it->Bind_null(0);
+    it->Bind_bool(1, true);
+    it->Bind_uint8(2, 200);
+    it->Bind_uint16(3, 60000);
     it->Bind_int16(4, -2);
     it->Bind_uint32(5, 4'000'000'000);
     it->Bind_int32(6, -3);
@@ -108,7 +108,62 @@ TEST_F(SqlStatement, TheApplicationsValuesKeepTheirTypes) {
     it->Bind_int32(1, 5);
     it->Bind_double(2, 5.5);
     EXPECT_EQ(row->get_Count(), 3U);
-    ExpectRow({LongValue(43), Flag(false), DoubleValue(5.5)});
+    ExpectRow({LongValue(43), LongValue(5), DoubleValue(5.5)});
+}
+
+TEST_F(SqlStatement, BindsAtTheIndexAndRefusesAGap) {
+    struct {
+        char const* name;
+        std::function<void()> bind;
+        Params sent;
+    } const cases[] = {
+        {"into the application's empty places, in any order",
+         [&] {
+             it->Bind(new ValueArray{nullptr, nullptr});
+             it->Bind_int32(1, 5);
+             it->Bind_string(0, "a");
+         },
+         U32(1) + ListOf({TextValue(u"a"), LongValue(5)})},
+        {"over a value that is there, and just past the end",
+         [&] {
+             it->Bind_int32(0, 1);
+             it->Bind_int32(1, 2);
+             it->Bind_int32(0, 3);
+             it->Bind_int32(2, 4);
+         },
+         U32(1) + ListOf({LongValue(3), LongValue(2), LongValue(4)})},
+        {"into the last row only",
+         [&] {
+             it->Bind_int32(0, 1);
+             it->AddBindRow();
+             it->Bind_null(1);
+             it->Bind_int32(0, 2);
+         },
+         U32(2) + ListOf({ListOf({LongValue(1)}), ListOf({LongValue(2), NullText()})})},
+    };
+    for (auto const& [name, bind, sent] : cases) {
+        SCOPED_TRACE(name);
+        bind();
+        ExpectBindings(sent);
+        it->Bind(new ValueRows{});
+    }
+
+    auto const refusal = [&](std::function<void()> const& bind) {
+        try {
+            bind();
+        } catch (xFeatureError const& error) {
+            EXPECT_EQ(error.get_ErrorCode(), kBadArgument);
+            return error.get_Text().toUTF8();
+        }
+        return std::string("none");
+    };
+    EXPECT_EQ(refusal([&] { it->Bind_int32(1, 7); }), "The index 1 is past the end of a row of 0 values.");
+    ExpectBindings(U32(0) + U32(0));
+    it->Bind_string(0, "a");
+    EXPECT_EQ(refusal([&] { it->Bind_null(2); }), "The index 2 is past the end of a row of 1 values.");
+    EXPECT_EQ(refusal([&] { it->Bind_value(~0U, CreateValueLong(1)); }),
+              "The index 4294967295 is past the end of a row of 1 values.");
+    ExpectRow({TextValue(u"a")});
 }
 
 TEST_F(SqlStatement, ANullIsAlwaysSentAsNull) {

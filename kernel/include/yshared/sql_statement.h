@@ -22,8 +22,8 @@ public:
     virtual void Bind(smart_ptr<ValueArray> row) = 0;
     virtual void Bind(smart_ptr<ValueRows> rows) = 0;
 
-    /// Each sets the value at a 0-based index of the last row. When the row holds no value there, the new one lands at
-    /// the end of the row whatever the index, so bind in ascending order; counting from 1 works for a first run only.
+    /// Each sets the value at a 0-based index of the last row, from 0 to the row's size: the size appends a value. A
+    /// greater index throws `xFeatureError` with `kErrorBadArgument`, and the row stays as it was.
     /// A value that the caller handed to `Bind` keeps its type and converts what it is given; one that the statement
     /// made takes the new type.
     virtual void Bind_null(unsigned int index) = 0;
