@@ -135,8 +135,14 @@ I_SqliteStatement const& YC_SqliteCursor_imp::CheckIsValid() const {
     return *mStatement;
 }
 
+unsigned int YC_SqliteCursor_imp::get_ColumnCount() const {
+    std::scoped_lock const lock(ConnectionLock());
+    return static_cast<unsigned int>(mColumns.size());
+}
+
 YC_SqliteCursor_imp::Column const& YC_SqliteCursor_imp::ColumnAt(unsigned int column) const {
     static Column const kNone;
+    std::scoped_lock const lock(ConnectionLock());
     return column < mColumns.size() ? mColumns[column] : kNone;
 }
 

@@ -13,7 +13,7 @@ class YC_SqliteStatement;
 /// What both kinds of SQLite cursor share: the description of the columns, and the statement that made them.
 class YC_SqliteCursor_imp : public I_SqliteCursor, public YC_Connectable_Imp {
 public:
-    unsigned int get_ColumnCount() const override { return static_cast<unsigned int>(mColumns.size()); }
+    unsigned int get_ColumnCount() const override;
     String const& get_ColumnName(unsigned int column) const override { return ColumnAt(column).name; }
     String const& get_ColumnType(unsigned int column) const override { return ColumnAt(column).type; }
     String const& get_ColumnDeclType(unsigned int column) const override { return ColumnAt(column).declaredType; }
@@ -41,6 +41,7 @@ private:
         String declaredType;
     };
 
+    /// Takes the connection's lock, as the moves do, so that a cursor's operations are all in one order.
     Column const& ColumnAt(unsigned int column) const;
 
     std::vector<Column> mColumns;

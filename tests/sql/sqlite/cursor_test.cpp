@@ -1,8 +1,12 @@
+#include "core/unlock_guard.h"
 #include "tests/sql/sqlite/fixture.h"
+
+#include <future>
 
 using namespace zem;
 using namespace zem::ysql;
 using namespace peer;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -39,6 +43,25 @@ TEST_F(SqliteCursor, DescribesItsColumns) {
     EXPECT_EQ(cursor->get_ColumnDeclType(0), "INT");
     EXPECT_EQ(cursor->get_ColumnName(2), "");
     Check(kCursor, {{0x7F2411F4, U32(1), Str("size"), [&] { EXPECT_EQ(cursor->get_ColumnOriginName(1), "size"); }}});
+}
+
+TEST_F(SqliteCursor, ItsColumnGettersWaitForTheConnectionsLock) {
+    auto const cursor = Select();
+    std::function<std::string()> const getters[] = {
+        [&] { return std::to_string(cursor->get_ColumnCount()); },
+        [&] { return cursor->get_ColumnName(0).toUTF8(); },
+        [&] { return cursor->get_ColumnType(1).toUTF8(); },
+        [&] { return cursor->get_ColumnDeclType(0).toUTF8(); },
+        [&] { return cursor->get_ColumnTableName(1).toUTF8(); },
+    };
+    std::string const answers[] = {"2", "id", "NULL", "INT", "t2"};
+    for (std::size_t i = 0; i < std::size(getters); ++i) {
+        std::unique_lock held(GetLock(*connection));
+        std::future<std::string> answer = std::async(std::launch::async, getters[i]);
+        EXPECT_EQ(answer.wait_for(50ms), std::future_status::timeout) << answers[i];
+        held.unlock();
+        EXPECT_EQ(answer.get(), answers[i]);
+    }
 }
 
 TEST_F(SqliteCursor, ClientSideWalksItsRowsWithoutRequests) {
