@@ -39,8 +39,12 @@ smart_ptr<I_SqlStatement> YC_SqlDatabase::CreateStatement(String const& query) {
     unsigned long long const id = Call(kCreateStatement, query);
     if (id == 0)
         return nullptr;
-    if (smart_ptr<I_Connectable> const known = FindProxy(Connection(), id))
-        return interface_cast<I_SqlStatement>(known);
+    if (smart_ptr<I_Connectable> const known = FindProxy(Connection(), id)) {
+        smart_ptr<I_SqlStatement> statement = interface_cast<I_SqlStatement>(known);
+        if (statement)
+            SqlStatement_ListIn(*statement, *this); // Another database received it, and this one may close it.
+        return statement;
+    }
     return SqlStatement_CreateInstance(id, *this);
 }
 
@@ -158,11 +162,12 @@ smart_ptr<QueryResult> YC_SqlDatabase::ReceiveQuery(Exchange& call, CursorOption
     return result;
 }
 
-// A detached statement also leaves the registry: it can never run again, and the server may give its id to any other
-// object. The caller holds the connection's lock, without which a listed statement cannot finish dying.
+// A statement detached by any database that lists it leaves them all and the registry: it can never run again, and
+// the server may give its id to any other object. The caller holds the connection's lock, without which a listed
+// statement cannot finish dying.
 void YC_SqlDatabase::Detach(I_SqlStatement& statement) {
     if (mStatements->Remove(statement))
-        dynamic_cast<YC_Connectable_Imp&>(statement).Unregister();
+        SqlStatement_Invalidate(statement);
 }
 
 void YC_SqlDatabase::DetachAll() {

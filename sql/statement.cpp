@@ -2,6 +2,9 @@
 
 #include "sql/bindings.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zem::ysql {
 namespace {
 
@@ -109,10 +112,31 @@ private:
         return (owner.get()->*receive)(call, options);
     }
 
+public:
+    void ListIn(smart_ptr<Dependents<I_SqlStatement>> const& list) {
+        if (list == mSiblings || std::find(mOtherLists.begin(), mOtherLists.end(), list) != mOtherLists.end())
+            return;
+        list->Add(*this);
+        mOtherLists.push_back(list);
+    }
+
+    void Invalidate() noexcept {
+        LeaveAllLists();
+        Unregister();
+    }
+
+private:
+    void LeaveAllLists() noexcept {
+        mSiblings->Remove(*this);
+        for (auto const& list : std::exchange(mOtherLists, {}))
+            list->Remove(*this);
+    }
+
     void OnLastRelease() noexcept override;
 
-    smart_ptr<Dependents<I_SqlStatement>> const mSiblings;
-    Bindings mBindings; // Under the connection's lock.
+    smart_ptr<Dependents<I_SqlStatement>> const mSiblings;          // Those of the database that made it: its owner.
+    std::vector<smart_ptr<Dependents<I_SqlStatement>>> mOtherLists; // Of the others that received it. Under the lock.
+    Bindings mBindings;                                             // Under the connection's lock.
 };
 
 void YC_SqlStatement::Bind(smart_ptr<ValueRows> rows) {
@@ -172,7 +196,7 @@ void YC_SqlStatement::OnLastRelease() noexcept {
     } catch (std::exception const&) {
         // The server frees what is left when the database closes.
     }
-    mSiblings->Remove(*this);
+    LeaveAllLists();
 }
 
 } // namespace
@@ -182,5 +206,12 @@ smart_ptr<I_SqlStatement> SqlStatement_CreateInstance(unsigned long long id, YC_
     owner.get_Statements()->Add(*statement);
     return statement;
 }
+
+void SqlStatement_ListIn(I_SqlStatement& statement, YC_SqlDatabase& database) {
+    if (auto* const proxy = dynamic_cast<YC_SqlStatement*>(&statement))
+        proxy->ListIn(database.get_Statements());
+}
+
+void SqlStatement_Invalidate(I_SqlStatement& statement) { dynamic_cast<YC_SqlStatement&>(statement).Invalidate(); }
 
 } // namespace zem::ysql

@@ -164,6 +164,52 @@ TEST_F(SqlDatabase, AStatementsIdGivesItsProxyUnlessThatIsDetached) {
     database = nullptr;
 }
 
+TEST_F(SqlDatabase, AStatementThatAnotherDatabaseReceivesIsListedThereTooAndEitherEndsIt) {
+    constexpr std::uint64_t kOtherID = 0xD2;
+    Database other = NewDatabase(kOtherID);
+    auto const receive = [&] {
+        server.Expect(kOtherID, 0x3F54F0CD, Str("text")).Reply(ID(0x51));
+        return other->CreateStatement("text");
+    };
+    std::function<void(I_SqlStatement&)> const partings[] = {
+        [&](I_SqlStatement&) { other->get_BaseDatabase()->Close(); },
+        [&](I_SqlStatement& statement) {
+            server.Expect(kOtherID, 0x32355C75, ID(0x51)).Reply();
+            other->RemoveStatement(statement);
+        },
+        [&](I_SqlStatement&) { other = nullptr; },
+        [&](I_SqlStatement&) { database->get_BaseDatabase()->Close(); },
+    };
+    for (auto const& part : partings) {
+        Statement statement = NewStatement(0x51);
+        EXPECT_EQ(receive(), statement);
+        EXPECT_EQ(receive(), statement);
+        EXPECT_EQ(other->get_StatementCount(), 1U);
+        EXPECT_EQ(other->get_Statement(1), statement.get());
+        EXPECT_EQ(statement->get_SqlDatabase(), database);
+
+        part(*statement);
+        EXPECT_EQ(database->get_StatementCount() + (other ? other->get_StatementCount() : 0), 0U);
+        EXPECT_FALSE(statement->get_SqlDatabase());
+        EXPECT_FALSE(IsRegistered(0x51));
+        EXPECT_EQ(ErrorOf([&] { statement->SqlExecute(); }), 0xA000U);
+        std::size_t const requests = server.Commands().size();
+        statement = nullptr;
+        EXPECT_EQ(server.Commands().size(), requests);
+        if (!other)
+            other = NewDatabase(kOtherID);
+    }
+
+    Statement statement = NewStatement(0x51);
+    EXPECT_EQ(receive(), statement);
+    server.Expect(kDatabaseID, 0x32355C75, ID(0x51)).Reply();
+    statement = nullptr;
+    EXPECT_EQ(database->get_StatementCount() + other->get_StatementCount(), 0U);
+    EXPECT_EQ(server.Released(), (IDs{kOtherID, 0x51}));
+    other = nullptr;
+    database = nullptr;
+}
+
 TEST_F(SqlDatabase, ADetachedStatementsIdMayGoToACursor) {
     Statement const statement = NewStatement(kCursorID);
     database->get_BaseDatabase()->Close();
