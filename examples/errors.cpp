@@ -17,7 +17,7 @@ void Report(char const* kind, xException const& error) {
 }
 
 smart_ptr<ysql::I_SqlDatabase> OpenDatabase(smart_ptr<I_Connection> const& connection, bool create) {
-    smart_ptr<ysql::I_SqlDatabase> const sql = yclient::CreateSqlDatabase(connection);
+    auto const sql = yclient::CreateSqlDatabase(connection);
     auto const database = sql->get_BaseDatabase();
     database->put_Location(make_smart<Location>("errors"));
     create ? database->Create() : database->Open();
@@ -63,17 +63,23 @@ int main(int argc, char** argv) try {
     cursor->FirstRecord(); // Reading the record again drops the refused change.
     std::cout << "The cursor still reads: " << cursor->get_Field(1)->get_Value()->get_String() << '\n';
 
-    // A closed connection refuses every request, and so do the objects of that opening.
+    // A closed connection refuses every request. So does one whose socket failed, which closes it.
     connection->Close();
     try {
         sql->SqlExecute("INSERT INTO notes VALUES ('lost')");
-    } catch (xException const& error) {
+    } catch (xStreamError const& error) {
         Report("Closed", error);
     }
     std::cout << "Connected: " << std::boolalpha << connection->get_IsConnected() << '\n';
 
-    // To recover, open the connection again and make its objects anew. The server kept the database.
+    // To recover, open the connection again and make its objects anew: those of the earlier opening only throw. The
+    // server kept the database.
     connection->Open();
+    try {
+        notes->FirstRecord();
+    } catch (xStreamError const& error) {
+        Report("Made by the earlier opening", error);
+    }
     sql = OpenDatabase(connection, false);
     sql->SqlExecute("INSERT INTO notes VALUES ('recovered')");
     auto const all = sql->SqlSelect("SELECT text FROM notes");

@@ -33,7 +33,7 @@ int main(int argc, char** argv) try {
     auto const connection = yclient::CreateConnection(argv[1], "guest", "", "UTF-8", std::stoi(argv[2]));
     connection->Open();
     {
-        smart_ptr<ysql::I_SqlDatabase> const sql = yclient::CreateSqlDatabase(connection);
+        auto const sql = yclient::CreateSqlDatabase(connection);
         auto const database = sql->get_BaseDatabase();
         database->put_Location(make_smart<Location>("sensors"));
         database->Create();

@@ -19,7 +19,7 @@ int main(int argc, char** argv) try {
     connection->UseSSL(); // Before `Open`.
     connection->Open();
     {
-        smart_ptr<ysql::I_SqlDatabase> const sql = yclient::CreateSqlDatabase(connection);
+        auto const sql = yclient::CreateSqlDatabase(connection);
         auto const database = sql->get_BaseDatabase();
         database->put_Location(make_smart<Location>("vault"));
         database->Create();
