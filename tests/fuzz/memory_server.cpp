@@ -1,9 +1,14 @@
 #include "tests/fuzz/memory_server.h"
 
 #include "core/connection.h"
+#include "core/net/socket_stream.h"
 #include "tests/fuzz/target.h"
 
 #include <yshared/typed_stream.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace fuzz {
 namespace {
@@ -73,17 +78,122 @@ private:
     bool mIsInvalid = false;
 };
 
-class MemoryConnection final : public YC_Connection {
+/// Where memory sockets connect, so that each has a descriptor of its own, as the stream and the connection expect.
+/// No byte travels through it.
+class Loopback {
 public:
-    MemoryConnection(MemoryServer& server, Login const& login)
-        : YC_Connection("memory", "user", "password", login.encoding, 1, 1, login.options), mServer(server) {}
+    Loopback() {
+        sockaddr_in address{AF_INET, 0, {htonl(INADDR_LOOPBACK)}, {}};
+        socklen_t size = sizeof address;
+        auto* const generic = reinterpret_cast<sockaddr*>(&address);
+        if (mHandle < 0 || ::bind(mHandle, generic, size) != 0 || ::getsockname(mHandle, generic, &size) != 0 ||
+            ::listen(mHandle, 8) != 0)
+            ReportFinding("no listener on loopback");
+        mPort = ntohs(address.sin_port);
+    }
+
+    /// Answers the far end's descriptor.
+    int Connect(SOCK_Stream& socket) const {
+        Time_Value const patience(5, 0);
+        if (SOCK_Connector::connect(socket, INET_Addr(mPort, "127.0.0.1"), &patience) != 0)
+            ReportFinding("no connection on loopback");
+        return ::accept(mHandle, nullptr, nullptr);
+    }
 
 private:
-    smart_ptr<I_IStream> Dial(unsigned short, unsigned int, bool) const override {
-        return make_smart<MemoryStream>(mServer, mStackLimit);
+    int mHandle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    unsigned short mPort = 0;
+};
+
+/// A socket whose peer is a memory server.
+class MemorySocket : public SOCK_Stream {
+public:
+    MemorySocket(MemoryServer& server, bool isPinged)
+        : SOCK_Stream(0), mServer(server), mIsPinged(isPinged), mUnread(server.Greet()) {
+        static Loopback const loopback;
+        mFarEnd = loopback.Connect(*this);
+    }
+
+    ~MemorySocket() override { CloseFarEnd(); }
+
+    // The far end goes first, or the close would wait for its goodbye.
+    void close(bool graceful) noexcept override {
+        CloseFarEnd();
+        SOCK_Stream::close(graceful);
+    }
+
+    long recv_n(void* buffer, unsigned int size) override {
+        mServer.OnReading();
+        while (mUnread.size() < size) {
+            std::string more;
+            try {
+                more = mServer.Speak();
+            } catch (xStreamError const&) {
+                // A TLS socket gives up with an exception of its own; a plain one that fails answers -1.
+                if (mIsPinged)
+                    throw xSSLError(kErrorTls, "timeout error");
+                return -1;
+            }
+            if (more.empty())
+                break;
+            mUnread += more;
+        }
+        std::size_t const received = mUnread.copy(static_cast<char*>(buffer), size);
+        mUnread.erase(0, received);
+        return static_cast<long>(received);
+    }
+
+    long send_n(void const* bytes, unsigned int size) override {
+        mServer.Hear({static_cast<char const*>(bytes), size});
+        return size;
+    }
+
+    bool get_IsPinged() const override { return mIsPinged; }
+
+private:
+    void CloseFarEnd() noexcept {
+        if (mFarEnd >= 0)
+            ::close(std::exchange(mFarEnd, -1));
     }
 
     MemoryServer& mServer;
+    bool const mIsPinged;
+    std::string mUnread;
+    int mFarEnd = -1;
+};
+
+// The socket is the first base, so that it is there for the whole life of the stream, as in the library.
+class MemorySocketStreamBase : public MemorySocket, public Binary_Socket_Stream {
+public:
+    MemorySocketStreamBase(MemoryServer& server, bool isPinged)
+        : MemorySocket(server, isPinged), Binary_Socket_Stream(*this, kBufferSize) {}
+
+private:
+    static constexpr unsigned int kBufferSize = 1440;
+};
+
+using MemorySocketStream = RefCounted<Faces<I_IStream, I_OStream>, MemorySocketStreamBase>;
+
+class MemoryConnection final : public YC_Connection {
+public:
+    MemoryConnection(MemoryServer& server, Login const& login)
+        : YC_Connection("memory", "user", "password", login.encoding, kRequestPort, 1, login.options), mServer(server),
+          mLogin(login) {}
+
+private:
+    static constexpr unsigned short kRequestPort = 1;
+
+    smart_ptr<I_IStream> Dial(unsigned short port, unsigned int, bool) const override {
+        MemoryServer* const server = port == kRequestPort ? &mServer : mLogin.notifications;
+        if (!server)
+            return nullptr;
+        if (mLogin.overSockets)
+            return make_smart<MemorySocketStream>(*server, port == kRequestPort && mLogin.isPinged);
+        return make_smart<MemoryStream>(*server, mStackLimit);
+    }
+
+    MemoryServer& mServer;
+    Login const mLogin;
     std::uintptr_t mStackLimit = StackPosition() - kMostStackBytes;
 };
 

@@ -19,8 +19,12 @@ public:
     /// `xStreamError`, as a socket does that times out.
     virtual std::string Speak() = 0;
 
-    /// One whole packet or frame from the client.
+    /// One whole packet or frame from the client. Over a socket it is what the stream sends at once: a whole packet
+    /// while one fits in its buffer.
     virtual void Hear(std::string_view /*bytes*/) {}
+
+    /// Each read from a socket, on the thread that reads.
+    virtual void OnReading() {}
 
     /// Each ULong that the client reads from the stream itself, rather than from a packet that has arrived.
     virtual void OnWordRead(unsigned int /*word*/) {}
@@ -29,6 +33,12 @@ public:
 struct Login {
     char const* encoding = nullptr;
     char const* options = nullptr;
+    /// The library's own socket streams, which a notification connection needs, instead of a stream in memory.
+    bool overSockets = false;
+    /// Whether the request stream expects pings between replies, as over TLS with a time-out.
+    bool isPinged = false;
+    /// The server at any port but the request connection's. Without one, a connection there is refused.
+    MemoryServer* notifications = nullptr;
 };
 
 /// Hands `use` a connection to the server that is not open yet, and closes it afterwards. Every proxy holds its
