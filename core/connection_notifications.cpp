@@ -71,20 +71,39 @@ void YC_Connection::OpenNotificationConnection() {
     mNotificationStream = stream;
 }
 
+// A notification whose body is malformed is dropped and the next one read, since its packet was read whole. Broken
+// framing, the end of the stream or a packet of another kind ends the listener. Either way the application is told,
+// through the queue; a closing connection has invalidated the centre first, so its end is not reported.
 void YC_Connection::ListenForNotification(smart_ptr<I_IStream> const& stream) noexcept {
+    smart_ptr<YC_NotificationCenter> center;
     try {
         std::unique_lock lock(mLock);
         if (mListener.get_id() != std::this_thread::get_id())
             return; // `Close` came first.
-        smart_ptr<YC_NotificationCenter> const center = Center();
+        center = Center();
         // A compressor of its own, because a request may be using the connection's at any moment.
         PacketRcv packet(*stream, nullptr, mCompressor->Clone(), mIs64bit);
         lock.unlock();
 
-        for (packet.Recieve(); packet.get_Command() == kReplyNotification; packet.Recieve())
-            center->HandleNotification(GetNotification(packet));
-    } catch (std::exception const&) {
-        // This is also how it ends when the connection is closed. The request connection is not affected.
+        for (packet.Recieve(); packet.get_Command() == kReplyNotification; packet.Recieve()) {
+            smart_ptr<Notification> notification;
+            try {
+                notification = GetNotification(packet);
+            } catch (std::exception const& error) {
+                center->HandleFailure(
+                    xConnectionError(kErrorConnection, "A malformed notification was dropped.", error.what()));
+                continue;
+            }
+            center->HandleNotification(notification);
+        }
+        throw xConnectionError(kErrorMalformedReply, "A packet with reply code " +
+                                                         std::to_string(packet.get_Command()) +
+                                                         " is not a notification.");
+    } catch (std::exception const& error) {
+        if (center)
+            center->HandleFailure(xConnectionError(
+                kErrorConnection, "The notification connection has failed; no more notifications will arrive.",
+                error.what()));
     }
 }
 

@@ -43,6 +43,7 @@ struct Greeting {
 };
 
 Greeting ReadGreeting(I_IStream& input) {
+    input.BeginPacket();
     unsigned int first = 0;
     input.get(first);
     Greeting greeting{first, first == kGreetingWideIDs};

@@ -2,6 +2,7 @@
 
 #include <yshared/unknown.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -43,7 +44,8 @@ struct INET_Addr {
 /// A TCP socket. Except for `WakeReader`, it is used by one thread at a time.
 class SOCK_Stream : noncopyable {
 public:
-    /// The time-out, 0 for none, bounds each wait of a TLS read or write. A plain socket waits as long as it takes.
+    /// The time-out, 0 for none, bounds each wait of a TLS write, and each reply that a TLS socket reads. A plain
+    /// socket waits as long as it takes.
     explicit SOCK_Stream(unsigned int timeoutSeconds);
     virtual ~SOCK_Stream();
 
@@ -71,12 +73,17 @@ public:
     /// From now on all reads together must finish within this time.
     void LimitReads(Time_Value const& limit) { mReadDeadline = DeadlineAfter(&limit); }
 
+    /// A reply begins: its reads together must finish within the time-out, however its bytes trickle. A socket
+    /// without a time-out, as a plain one is, waits as long as it takes.
+    void BeginReply() { mReplyDeadline = DeadlineAfter(get_Timeout()); }
+
 protected:
     /// Runs once the TCP connection stands.
     virtual void OnConnect(INET_Addr const&, Time_Value const*) {}
 
     Time_Value const* get_Timeout() const { return mTimeout ? &*mTimeout : nullptr; }
-    Deadline get_ReadDeadline() const { return mReadDeadline; }
+    /// The earlier of the two limits on reads.
+    Deadline get_ReadDeadline() const { return std::min(mReadDeadline, mReplyDeadline); }
 
 private:
     friend class SOCK_Connector;
@@ -87,6 +94,7 @@ private:
     std::mutex mHandleMutex; // Keeps `WakeReader` apart from a change of `mHandle`.
     std::optional<Time_Value> mTimeout;
     Deadline mReadDeadline = kNever;
+    Deadline mReplyDeadline = kNever; // Only the reading thread touches it.
 };
 
 class SOCK_Connector {

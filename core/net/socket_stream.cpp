@@ -67,10 +67,10 @@ I_IStream& Binary_Socket_Stream::get(void* buffer, unsigned int size) {
 }
 
 // Raw reads are never filtered: the last four bytes of a compressed reply, its checksum, may look like a ping.
+// A ping shows that the server is still at work on the reply, so the reply's time starts again after it.
 I_IStream& Binary_Socket_Stream::get(unsigned int& value) {
-    do
-        Typed_Stream::get(value);
-    while (value == sInternalPingValue && mSocket.get_IsPinged());
+    for (Typed_Stream::get(value); value == sInternalPingValue && mSocket.get_IsPinged(); Typed_Stream::get(value))
+        mSocket.BeginReply();
     return *this;
 }
 

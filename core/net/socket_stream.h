@@ -40,6 +40,7 @@ public:
     unsigned int PopZombiPacket() final { return mZombies > 0 ? mZombies-- : 0; }
     unsigned int PushZombiPacket() final;
     void Invalidate() final { mIsInvalid = true; }
+    void BeginPacket() final { mSocket.BeginReply(); }
 
     /// Traces the size, never the content, of each read and write in "protocol.log" in the current folder.
     void EnableLogging(bool enable);

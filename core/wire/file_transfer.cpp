@@ -99,10 +99,17 @@ private:
     std::vector<char> mChunk;
 };
 
+unsigned int ChunkSize(PacketRcv& packet) {
+    unsigned int const size = packet.get_ULongParam();
+    if (size > kChunkSize)
+        ThrowMalformedReply();
+    return size;
+}
+
 /// A received chunk, whose bytes stay in their packet.
 struct Chunk {
     explicit Chunk(PacketRcv& packet)
-        : size(packet.get_ULongParam()), isLast(packet.get_ULLongParam() == 0), bytes(packet.BorrowBinaryParam(size)) {}
+        : size(ChunkSize(packet)), isLast(packet.get_ULLongParam() == 0), bytes(packet.BorrowBinaryParam(size)) {}
 
     // A file is closed before its last chunk is answered, because the close may be what reports a full disk.
     void StoreIn(I_OStream& file) const {
@@ -155,11 +162,16 @@ void PutFile(I_PacketSnd& request, smart_ptr<I_Location> const& location) {
     request.put_BinaryParam(bytes.get(), length);
 }
 
+// Only a length from 1 to the limit is followed by the file's bytes; any other stands for an empty file.
 void GetFile(I_PacketRcv& reply, smart_ptr<I_Location> const& location) {
-    // Read first, so that a malformed reply leaves an existing file alone. No reply can hold a length past the limit.
+    // Read first, so that a malformed reply leaves an existing file alone.
     unsigned long long const length = reply.get_ULLongParam();
-    void const* const bytes = reply.BorrowBinaryParam(length);
-    CreateTarget(location)->put(bytes, length).Close();
+    bool const hasBytes = length >= 1 && length <= kLongestInlineFile;
+    void const* const bytes = hasBytes ? reply.BorrowBinaryParam(length) : nullptr;
+    smart_ptr<I_OStream> const file = CreateTarget(location);
+    if (hasBytes)
+        file->put(bytes, length);
+    file->Close();
 }
 
 // This form has no word for giving up, so a failure of the file costs the connection.

@@ -57,6 +57,7 @@ void PacketRcv::DiscardLateReplies() {
 void PacketRcv::ReadPacket() {
     mStart = mNext = mEnd = nullptr;
     bool hasBegun = false;
+    mStream.BeginPacket();
     try {
         auto const magic = Read<unsigned int>(mStream);
         hasBegun = true;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <optional>
 
 namespace zem {
 
@@ -20,22 +22,54 @@ void Notification::To(I_PacketSnd* packet, bool) const {
 }
 
 struct NotificationQueue::State {
-    std::mutex mutex;
+    /// A notification, or a failure in its place.
+    struct Entry {
+        smart_ptr<Notification> notification;
+        std::optional<xConnectionError> failure;
+    };
+
+    /// Under the mutex: makes room for one more.
+    void DropOverflow(std::size_t room) {
+        while (!entries.empty() && entries.size() + room > maxCount) {
+            if (entries.front().notification)
+                ++droppedCount;
+            entries.pop_front();
+        }
+    }
+
+    void Add(Entry entry) {
+        std::scoped_lock const lock(mutex);
+        DropOverflow(1);
+        entries.push_back(std::move(entry));
+        arrived.notify_one();
+    }
+
+    mutable std::mutex mutex;
     std::condition_variable arrived;
-    std::vector<smart_ptr<Notification>> items;
-    std::size_t oldest = 0; // The items before this one have been taken.
+    std::deque<Entry> entries;
+    unsigned long maxCount = kDefaultMaxCount;
+    unsigned long long droppedCount = 0;
 };
 
-NotificationQueue::NotificationQueue(unsigned long usualCount) : mState(std::make_unique<State>()) {
-    mState->items.reserve(usualCount);
-}
+NotificationQueue::NotificationQueue(unsigned long) : mState(std::make_unique<State>()) {}
 
 NotificationQueue::~NotificationQueue() = default;
 
 void NotificationQueue::AddNotification(smart_ptr<Notification> notification) {
-    std::scoped_lock const lock(mState->mutex);
-    mState->items.push_back(std::move(notification));
-    mState->arrived.notify_one();
+    mState->Add({std::move(notification), std::nullopt});
+}
+
+void NotificationQueue::AddFailure(xConnectionError const& failure) {
+    State& state = *mState;
+    {
+        // A server that sends nothing but bad packets costs one entry.
+        std::scoped_lock const lock(state.mutex);
+        if (!state.entries.empty() && state.entries.back().failure) {
+            state.entries.back().failure = failure;
+            return;
+        }
+    }
+    state.Add({nullptr, failure});
 }
 
 smart_ptr<Notification> NotificationQueue::WaitForNotification(std::chrono::milliseconds timeout) {
@@ -45,15 +79,32 @@ smart_ptr<Notification> NotificationQueue::WaitForNotification(std::chrono::mill
 
     State& state = *mState;
     std::unique_lock lock(state.mutex);
-    if (!state.arrived.wait_for(lock, timeout, [&] { return !state.items.empty(); }))
+    if (!state.arrived.wait_for(lock, timeout, [&] { return !state.entries.empty(); }))
         return nullptr;
 
-    smart_ptr<Notification> notification = std::move(state.items[state.oldest++]);
-    if (2 * state.oldest >= state.items.size()) {
-        state.items.erase(state.items.begin(), state.items.begin() + static_cast<std::ptrdiff_t>(state.oldest));
-        state.oldest = 0;
-    }
-    return notification;
+    State::Entry entry = std::move(state.entries.front());
+    state.entries.pop_front();
+    if (entry.failure)
+        throw *entry.failure;
+    return entry.notification;
+}
+
+unsigned long NotificationQueue::get_MaxCount() const {
+    std::scoped_lock const lock(mState->mutex);
+    return mState->maxCount;
+}
+
+void NotificationQueue::put_MaxCount(unsigned long count) {
+    if (count == 0)
+        ThrowBadArgument("A notification queue must hold at least one notification.");
+    std::scoped_lock const lock(mState->mutex);
+    mState->maxCount = count;
+    mState->DropOverflow(0);
+}
+
+unsigned long long NotificationQueue::get_DroppedCount() const {
+    std::scoped_lock const lock(mState->mutex);
+    return mState->droppedCount;
 }
 
 } // namespace zem

@@ -74,17 +74,100 @@ TEST_F(Notifications, ArriveInOrderWhileOtherThreadsCompress) {
     EXPECT_FALSE(queue->WaitForNotification(1ms));
 }
 
-TEST_F(Notifications, ABadPacketEndsOnlyTheListener) {
-    for (std::string const& bad :
-         {Encode(79, {}, 886, false), Encode(84, Str("cut"), 886, false), std::string("garbage")}) {
+/// The failure that a wait throws in place of a notification; its first text, or "none".
+std::string FailureOf(NotificationQueue& queue, std::chrono::milliseconds timeout = 10s) {
+    try {
+        queue.WaitForNotification(timeout);
+    } catch (xConnectionError const& failure) {
+        EXPECT_EQ(failure.get_ErrorCode(), 0x82000U);
+        EXPECT_NE(failure.get_Text(2), "") << "the reason";
+        return failure.get_Text(1).toUTF8();
+    }
+    return "none";
+}
+
+constexpr char const* kDropped = "A malformed notification was dropped.";
+constexpr char const* kFailed = "The notification connection has failed; no more notifications will arrive.";
+
+TEST_F(Notifications, ABadPacketIsReportedAtTheNextWaitAndOnlyBrokenFramingEndsTheListener) {
+    struct Case {
+        std::string bad;
+        char const* report;
+    };
+    std::string badFrame = Frame(Posted("lost"));
+    badFrame[7] ^= 1; // Its length.
+    for (auto const& [bad, report] : {Case{Encode(84, Str("cut"), 886, false), kDropped},
+                                      {Encode(84, One(Str("news") + I32(-5)), 886, false), kDropped},
+                                      {Encode(84, One(Str("news") + Str("m")), 886, false), kDropped},
+                                      {Encode(79, {}, 886, false), kFailed},
+                                      {std::string("garbage"), kFailed},
+                                      {badFrame, kFailed}}) {
         channel.SendBytes(Posted("before") + bad + Posted("after"));
         smart_ptr<Notification> const notification = queue->WaitForNotification(10s);
         ASSERT_TRUE(notification);
         EXPECT_EQ(notification->get_Message(), "before");
+        EXPECT_EQ(FailureOf(*queue), report);
+        if (report == kDropped) {
+            EXPECT_EQ(queue->WaitForNotification(10s)->get_Message(), "after");
+        }
         EXPECT_FALSE(queue->WaitForNotification(50ms));
         EXPECT_TRUE(connection->get_IsConnected());
         Reopen();
     }
+}
+
+TEST_F(Notifications, AWaitIsEndedByTheFailureAndAClosingConnectionReportsNone) {
+    auto waiting = std::async(std::launch::async, [&] { return FailureOf(*queue, 60s); });
+    std::this_thread::sleep_for(50ms);
+    channel.SendBytes("garbage");
+    ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), kFailed);
+
+    Reopen();
+    connection->Close();
+    EXPECT_EQ(FailureOf(*queue, 50ms), "none");
+}
+
+TEST_F(Notifications, AFullQueueDropsTheOldestAndCountsThem) {
+    EXPECT_EQ(queue->get_MaxCount(), 10000U);
+    queue->put_MaxCount(10);
+    for (int i = 0; i < 30; ++i)
+        channel.SendBytes(Posted(std::to_string(i)));
+    for (int wait = 0; wait < 1000 && queue->get_DroppedCount() < 20; ++wait)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(queue->get_DroppedCount(), 20U);
+    for (int i = 20; i < 30; ++i)
+        EXPECT_EQ(queue->WaitForNotification(10s)->get_Message(), std::to_string(i));
+    EXPECT_FALSE(queue->WaitForNotification(1ms));
+}
+
+TEST(NotificationQueue, KeepsFailuresInLineAndHoldsAtMostItsBound) {
+    NotificationQueue queue(20);
+    std::vector<smart_ptr<Notification>> made;
+    for (int i = 0; i < 5; ++i)
+        made.push_back(make_smart<Notification>());
+    auto const failure = [](char const* text) { return xConnectionError(0x82000, text, "reason"); };
+
+    queue.AddNotification(made[0]);
+    queue.AddFailure(failure("first"));
+    queue.AddFailure(failure("second")); // Replaces the first.
+    queue.AddNotification(made[1]);
+    EXPECT_EQ(queue.WaitForNotification(0ms), made[0]);
+    EXPECT_EQ(FailureOf(queue, 0ms), "second");
+    EXPECT_EQ(queue.WaitForNotification(0ms), made[1]);
+    EXPECT_FALSE(queue.WaitForNotification(0ms));
+
+    for (smart_ptr<Notification> const& notification : made)
+        queue.AddNotification(notification);
+    EXPECT_EQ(ErrorOf<xFeatureError>([&] { queue.put_MaxCount(0); }), 0x0A501U);
+    queue.put_MaxCount(3);
+    EXPECT_EQ(queue.get_DroppedCount(), 2U);
+    queue.AddFailure(failure("third"));
+    EXPECT_EQ(queue.get_DroppedCount(), 3U);
+    EXPECT_EQ(queue.WaitForNotification(0ms), made[3]);
+    EXPECT_EQ(queue.WaitForNotification(0ms), made[4]);
+    EXPECT_EQ(FailureOf(queue, 0ms), "third");
+    EXPECT_FALSE(queue.WaitForNotification(0ms));
 }
 
 TEST_F(Notifications, CloseTellsBothEndsAndRetiresTheCenter) {

@@ -26,18 +26,32 @@ private:
     ENotificationPriority mPriority = ENotificationPriority::kDefault;
 };
 
-/// Where notifications wait for the application, oldest first. It drops none, so an application that subscribes must
-/// keep taking them. Any thread may use it.
+/// Where notifications wait for the application, oldest first. It holds at most `get_MaxCount` of them: when one more
+/// arrives the oldest is dropped and counted. Any thread may use it.
 class YSHARED_API NotificationQueue final : public SharedObject, noncopyable {
 public:
+    /// How many may wait at once unless the application says otherwise.
+    static constexpr unsigned long kDefaultMaxCount = 10000;
+
     /// `usualCount` is how many are expected to wait at once, not a limit.
     explicit NotificationQueue(unsigned long usualCount);
     ~NotificationQueue() override;
 
     void AddNotification(smart_ptr<Notification> notification);
 
-    /// Takes the oldest one, waiting up to `timeout` for it to arrive; null when none did.
+    /// Takes the oldest one, waiting up to `timeout` for it to arrive; null when none did. A failure of the
+    /// notification connection waits in line with the notifications, and the wait that reaches it throws it, once.
     smart_ptr<Notification> WaitForNotification(std::chrono::milliseconds timeout);
+
+    /// Puts a failure in line; one that follows another failure replaces it.
+    void AddFailure(xConnectionError const& failure);
+
+    /// A lower bound drops the oldest at once. A bound of 0 is refused with `kErrorBadArgument`.
+    unsigned long get_MaxCount() const;
+    void put_MaxCount(unsigned long count);
+
+    /// How many notifications were dropped because the queue was full, since it was made.
+    unsigned long long get_DroppedCount() const;
 
 private:
     struct State;

@@ -56,6 +56,9 @@ public:
     virtual I_IStream& get(long long& value) = 0;
     virtual I_IStream& get(unsigned long long& value) = 0;
     virtual I_IStream& get(unsigned short* units, int count) = 0;
+
+    /// A packet, or the server's greeting, begins here. A stream with a time-out wants the whole of it within that.
+    virtual void BeginPacket() = 0;
 };
 
 class YSHARED_API I_OStream : public virtual I_Stream {

@@ -81,6 +81,8 @@ public:
 
     bool get_Eof() const final { return mLastError == kErrorEndOfStream; }
     bool CanRead() const final { return !get_Eof(); }
+    /// Only a socket has a time-out.
+    void BeginPacket() override {}
 
     // Bytes have no indentation.
     void IndentRight() final {}

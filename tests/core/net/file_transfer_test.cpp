@@ -145,14 +145,19 @@ TEST_P(FileTransferForms, ChunksComeDown) {
         }
 }
 
-TEST_F(FileTransfer, AnInlineLengthBeyondTheLimitIsAnError) {
+TEST_F(FileTransfer, AnInlineLengthBeyondTheLimitStandsForAnEmptyFile) {
     std::filesystem::resize_file(source, 0xFFFFFFFF);
     EXPECT_THROW(SendRequest(source), xOSFileError);
 
     folder.Write("target", "kept");
-    for (std::uint64_t const length : {3ULL, 0xFFFFFFFFULL, 0x100000002ULL})
-        EXPECT_EQ(ErrorOf([&] { GetInline(U64(length) + Raw("ab"), target); }), 0x82515U);
+    EXPECT_EQ(ErrorOf([&] { GetInline(U64(3) + Raw("ab"), target); }), 0x82515U);
     EXPECT_EQ(folder.Read("target"), "kept");
+    for (std::uint64_t const length : {0xFFFFFFFFULL, 0x100000002ULL, ~0ULL}) {
+        folder.Write("target", "an older file");
+        EXPECT_EQ(ErrorOf([&] { GetInline(U64(length), target); }), 0U) << length;
+        EXPECT_EQ(folder.Read("target"), "");
+        ASSERT_TRUE(IsInStep());
+    }
 }
 
 TEST_F(FileTransfer, AnUploadStopsAtTheServersRefusal) {
@@ -244,11 +249,21 @@ TEST_F(FileTransfer, ADownloadWhoseFileFailsToCloseIsRefused) {
     EXPECT_TRUE(IsInStep());
 }
 
-TEST_F(FileTransfer, AChunkLongerThanItsPacketInvalidatesTheStream) {
-    server.ExpectAny(kOperation).Reply();
-    Status(79).Answer(15, U32(3) + U64(0) + Raw("ab"));
-    EXPECT_EQ(ErrorOf([&] { Move(ReceiveFile_367, target); }), 0x82515U);
-    EXPECT_TRUE(IsInvalid());
+TEST_F(FileTransfer, AChunkLongerThanItsPacketOrTheLimitInvalidatesTheStream) {
+    for (Params const& chunk : {U32(3) + U64(0) + Raw("ab"), U32(kChunk + 1) + U64(0) + Raw(Content(kChunk + 1))})
+        for (bool const withStatus : {false, true}) {
+            if (withStatus) {
+                server.ExpectAny(kOperation).Reply();
+                Status(79).Answer(15, chunk);
+            } else {
+                server.ExpectAny(kOperation).Answer(15, chunk);
+            }
+            EXPECT_EQ(ErrorOf([&] { Move(withStatus ? ReceiveFile_367 : ReceiveFile, target); }), 0x82515U);
+            EXPECT_TRUE(IsInvalid());
+            ASSERT_TRUE(server.AwaitScript());
+            connection->Close(false);
+            connection->Open();
+        }
 }
 
 TEST_F(FileTransfer, AFileGoesIntoAServersFolderUnderItsName) {

@@ -239,6 +239,17 @@ TEST_F(SocketStream, ALimitBoundsAllReadsTogether) {
     EXPECT_EQ(StreamError(readAll), 0x6050AU);
 }
 
+TEST_F(SocketStream, APlainReplyHasNoTimeOutHoweverItTrickles) {
+    in->BeginPacket();
+    std::jthread const dripper([&] {
+        for (char const* byte : {"a", "b", "c", "d"}) {
+            std::this_thread::sleep_for(500ms); // Four of them outlast the stream's time-out of 1 s.
+            PeerSends(byte);
+        }
+    });
+    EXPECT_EQ(StreamError([&] { EXPECT_EQ(Get(), 0x61626364U); }), 0U);
+}
+
 TEST_F(SocketStream, LogsTheSizesOfItsTraffic) {
     test::ScratchFolder const folder;
     auto& stream = dynamic_cast<Binary_Socket_Stream&>(*in);

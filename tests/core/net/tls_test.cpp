@@ -169,6 +169,25 @@ TEST_F(Tls, AReadThatTimesOutEndsTheConnection) {
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
 }
 
+TEST_F(Tls, AReplyMustBeWholeWithinTheTimeOutHoweverItTrickles) {
+    auto const connection = Open(server.Port(), "localhost", kShortTimeout);
+    std::atomic<bool> hasGivenUp = false;
+    server.ExpectAny(kQuestion).Then([&](peer::Packet const&) {
+        std::string const reply = Answer("a reply that takes ten seconds");
+        for (std::size_t i = 0; i < reply.size() && !hasGivenUp; ++i) {
+            server.SendBytes(reply.substr(i, 1));
+            std::this_thread::sleep_for(10'000ms / reply.size());
+        }
+    });
+    auto const start = Clock::now();
+    EXPECT_EQ(ErrorOf<xSSLError>([&] { Ask(*connection); }), 0x63000U);
+    auto const waited = Clock::now() - start;
+    hasGivenUp = true;
+    EXPECT_TRUE(server.AwaitScript());
+    EXPECT_GE(waited, std::chrono::seconds(kShortTimeout));
+    EXPECT_LT(waited, std::chrono::seconds(kShortTimeout) + 2s);
+}
+
 TEST_F(Tls, AWriteThatTimesOutEndsTheConnection) {
     std::promise<void> finished;
     auto const connection = Open(server.Port(), "localhost", kShortTimeout);
