@@ -34,11 +34,15 @@ TEST_F(Maintenance, AReportAndACloneAlwaysComeInline) {
         {0x43D5764B, I16(2) + Flag(true), Flag(false) + Inline("a"),
          [&] { EXPECT_FALSE(db->Diagnose(File("1"), kLevel)); }},
         {0x9DEE4E51, Flag(true), Inline("b"), [&] { db->CloneDB(File("2"), true); }},
+        // A length past the inline limit stands for an empty file, with no bytes after it.
+        {0x9DEE4E51, Flag(false), One(U64(0xFFFFFFFF)), [&] { db->CloneDB(File("4"), false); }},
     };
     Check(kDatabaseID, ofDatabase);
     Check(kTableID, {{0xE9C7E055, I16(2) + Flag(true), Flag(true) + Inline("c"),
                       [&] { EXPECT_TRUE(table->Diagnose(File("3"), kLevel)); }}});
     EXPECT_EQ(folder.Read("1") + folder.Read("2") + folder.Read("3"), "abc");
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("4")));
+    EXPECT_EQ(folder.Read("4"), "");
     EXPECT_FALSE(table->Diagnose(noStream));
 }
 
