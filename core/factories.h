@@ -23,6 +23,8 @@ smart_ptr<I_Buffered_Field> ObjectPtrField_CreateInstance(unsigned long long id,
                                                           smart_ptr<I_Connection> const& connection);
 smart_ptr<I_KeyValue> KeyValue_CreateInstance(unsigned long long id, smart_ptr<I_Connection> const& connection,
                                               EKeyValueKind kind);
+/// The values that the key value reads then follow the date format of the database with this id, while it lives.
+void KeyValue_put_ListedBy(I_KeyValue& keyValue, unsigned long long databaseID);
 smart_ptr<I_Link> Link_CreateInstance(unsigned long long id, smart_ptr<I_Connection> const& connection, ELinkKind kind);
 smart_ptr<I_Type> Type_CreateInstance(unsigned long long id, smart_ptr<I_Connection> const& connection,
                                       TYPE_CATEGORY category);

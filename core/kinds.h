@@ -101,11 +101,14 @@ struct Composite {
     }
 };
 
+// The readers that a kind uses, out of their overloads: these make dates and times in the default format.
 constexpr void (*kGetPlainValue)(I_PacketRcv&, smart_ptr<I_Value>&) = GetValueParam;
+constexpr void (*kGetPlainValues)(I_PacketRcv&, smart_ptr<ValueArray>&) = GetArrayOfValues;
+constexpr void (*kGetPlainRows)(I_PacketRcv&, smart_ptr<ValueRows>&) = GetArrayOfValueArrays;
 
 using Value = Composite<I_Value, PutValueParam, kGetPlainValue>;
-using Values = Composite<ValueArray, PutArrayOfValues, GetArrayOfValues>;
-using RowsOfValues = Composite<ValueRows, PutArrayOfValueArrays, GetArrayOfValueArrays>;
+using Values = Composite<ValueArray, PutArrayOfValues, kGetPlainValues>;
+using RowsOfValues = Composite<ValueRows, PutArrayOfValueArrays, kGetPlainRows>;
 using Rows = Composite<I_RowSet, PutRowSet, GetRowSet>;
 using Properties = Composite<I_PropertyContainer, PutProperties, GetProperties>;
 using Key = Composite<EncryptionKey, PutEncryptionKey>;
@@ -124,5 +127,16 @@ struct Format {
     using Argument = DTFormat const&;
     static void Put(Exchange& call, Argument format) { PutDTFormat(call.Request(), format); }
 };
+
+/// Runs an operation whose result is a value, as `CallOver` does, with a new value's dates and times in the format.
+template <class... Params>
+smart_ptr<I_Value> CallForValue(Route const& route, DTFormat const& format, Command<Value(Params...)> command,
+                                typename Params::Argument... arguments) {
+    Exchange call(route, command, arguments...);
+    call.Run();
+    smart_ptr<I_Value> value;
+    GetValueParam(call.Reply(), value, format);
+    return value;
+}
 
 } // namespace zem

@@ -85,7 +85,7 @@ void YC_Field_imp::put_DefaultValue(smart_ptr<I_Value const> value) {
     if (get_IsLocalOnly())
         return;
     Call(kPutDefaultValue, value);
-    mDefaultValue = Call(kDefaultValue);
+    mDefaultValue = CallForValue(GetRoute(), mRecipe.format, kDefaultValue); // Dates as the field's own values.
 }
 
 void YC_Field_imp::PutIsNullable(bool isNullable) {

@@ -108,6 +108,7 @@ private:
     smart_ptr<Face> Listed(Array<smart_ptr<Face>>& list, smart_ptr<Face> proxy) const;
     template <class Face>
     void Unlist(Array<smart_ptr<Face>>& list, smart_ptr<Face> const& proxy);
+    smart_ptr<I_KeyValue> ListedKeyValue(smart_ptr<I_KeyValue> keyValue) const;
 
     std::atomic<bool> mIsOpen = false;
     mutable DTFormat mFormat;

@@ -56,6 +56,13 @@ void YC_Database_imp::Unlist(Array<smart_ptr<Face>>& list, smart_ptr<Face> const
     list.RemoveItem(proxy);
 }
 
+// Its values then read dates in this database's format.
+smart_ptr<I_KeyValue> YC_Database_imp::ListedKeyValue(smart_ptr<I_KeyValue> keyValue) const {
+    if (keyValue)
+        KeyValue_put_ListedBy(*keyValue, get_RemoteID());
+    return Listed(*mKeyValues, std::move(keyValue));
+}
+
 smart_ptr<I_Table> YC_Database_imp::RegisterTable(smart_ptr<I_Table> const& table) const {
     std::scoped_lock const lock(ConnectionLock());
     if (auto* const proxy = dynamic_cast<YC_Table_imp*>(table.get()))
@@ -81,24 +88,22 @@ void YC_Database_imp::DropIndexStyle(smart_ptr<I_IndexStyle> style) {
 }
 
 smart_ptr<I_KeyValue> YC_Database_imp::get_KeyValue(unsigned int index) const {
-    return Listed(*mKeyValues, Call(kKeyValueByIndex, index));
+    return ListedKeyValue(Call(kKeyValueByIndex, index));
 }
 smart_ptr<I_KeyValue> YC_Database_imp::get_KeyValue(String const& name) const {
-    return Listed(*mKeyValues, Call(kKeyValueByName, name));
+    return ListedKeyValue(Call(kKeyValueByName, name));
 }
-smart_ptr<I_KeyValue> YC_Database_imp::GetKeyValueByID(int id) const {
-    return Listed(*mKeyValues, Call(kKeyValueByID, id));
-}
+smart_ptr<I_KeyValue> YC_Database_imp::GetKeyValueByID(int id) const { return ListedKeyValue(Call(kKeyValueByID, id)); }
 smart_ptr<I_KeyValue> YC_Database_imp::CreateKeyValue(String const& name, unsigned long long options) {
-    return Listed(*mKeyValues, Call(kCreateKeyValue, name, options));
+    return ListedKeyValue(Call(kCreateKeyValue, name, options));
 }
 smart_ptr<I_KeyValue> YC_Database_imp::CreateKeyValueWithKey(String const& name, smart_ptr<KeyStructure> key,
                                                              unsigned long long options) {
-    return Listed(*mKeyValues, Call(kCreateWithKey, name, key, options));
+    return ListedKeyValue(Call(kCreateWithKey, name, key, options));
 }
 smart_ptr<I_KeyValue> YC_Database_imp::CreateKeyValueWithKey(String const& name, String const& key,
                                                              unsigned long long options) {
-    return Listed(*mKeyValues, Call(kCreateWithKeyText, name, key, options));
+    return ListedKeyValue(Call(kCreateWithKeyText, name, key, options));
 }
 void YC_Database_imp::DropKeyValue(smart_ptr<I_KeyValue> keyValue) {
     Unlist(*mKeyValues, keyValue);

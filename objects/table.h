@@ -32,8 +32,7 @@ public:
     smart_ptr<I_Field> ConvertField(smart_ptr<I_Field> field, unsigned int type, unsigned short options,
                                     smart_ptr<I_PropertyContainer const> properties) override;
 
-    /// The id of the database that listed the table last, or 0. Under the connection's lock.
-    unsigned long long get_ListedBy() const { return mListedBy; }
+    unsigned long long get_ListedBy() const override { return mListedBy; }
     void put_ListedBy(unsigned long long databaseID) { mListedBy = databaseID; }
 
     // In table_structure.cpp.

@@ -93,12 +93,23 @@ void YC_Gen_Table::Reindex() { Call(kReindex); }
 void YC_Gen_Table::Repair() { Call(kRepair); }
 void YC_Gen_Table::OnDatabaseDestroy() { Call(kOnDatabaseDestroy); }
 
-smart_ptr<I_KeyValue> YC_Gen_Table::get_KeyValue(unsigned int index) const { return Call(kKeyValueByIndex, index); }
-smart_ptr<I_KeyValue> YC_Gen_Table::get_KeyValue(String const& name) const { return Call(kKeyValueByName, name); }
-smart_ptr<I_KeyValue> YC_Gen_Table::GetKeyValueByID(int id) const { return Call(kKeyValueByID, id); }
+smart_ptr<I_KeyValue> YC_Gen_Table::get_KeyValue(unsigned int index) const {
+    return OfThisTable(Call(kKeyValueByIndex, index));
+}
+smart_ptr<I_KeyValue> YC_Gen_Table::get_KeyValue(String const& name) const {
+    return OfThisTable(Call(kKeyValueByName, name));
+}
+smart_ptr<I_KeyValue> YC_Gen_Table::GetKeyValueByID(int id) const { return OfThisTable(Call(kKeyValueByID, id)); }
 smart_ptr<I_KeyValue> YC_Gen_Table::CreateKeyValue(String const& name, unsigned long long options) {
-    return Call(kCreateKeyValue, name, options);
+    return OfThisTable(Call(kCreateKeyValue, name, options));
 }
 void YC_Gen_Table::DropKeyValue(smart_ptr<I_KeyValue> keyValue) { Call(kDropKeyValue, keyValue); }
+
+smart_ptr<I_KeyValue> YC_Gen_Table::OfThisTable(smart_ptr<I_KeyValue> keyValue) const {
+    std::scoped_lock const lock(ConnectionLock());
+    if (unsigned long long const databaseID = get_ListedBy(); keyValue && databaseID != 0)
+        KeyValue_put_ListedBy(*keyValue, databaseID);
+    return keyValue;
+}
 
 } // namespace zem

@@ -53,6 +53,13 @@ public:
     smart_ptr<I_KeyValue> GetKeyValueByID(int id) const override;
     smart_ptr<I_KeyValue> CreateKeyValue(String const& name, unsigned long long options) override;
     void DropKeyValue(smart_ptr<I_KeyValue> keyValue) override;
+
+    /// The id of the database that listed the table last, or 0. Under the connection's lock.
+    virtual unsigned long long get_ListedBy() const { return 0; }
+
+private:
+    /// Its values then read dates in the format of the database that lists the table, if one does.
+    smart_ptr<I_KeyValue> OfThisTable(smart_ptr<I_KeyValue> keyValue) const;
 };
 
 } // namespace zem

@@ -1,5 +1,6 @@
 #include "core/diagnosis.h"
 #include "core/proxy.h"
+#include "objects/database.h"
 #include "schema/storage.h"
 
 #include <yshared/key_value.h>
@@ -49,10 +50,14 @@ public:
     EKeyValueKind get_Kind() const override { return Call(kKind); }
     String const& get_Name() const override { return CallInto(mName, kName); }
     unsigned long long get_PairCount() const override { return Call(kPairCount); }
-    smart_ptr<I_Value> MakeNewKeyByStructure() const override { return Call(kMakeNewKey); }
+    smart_ptr<I_Value> MakeNewKeyByStructure() const override {
+        return CallForValue(GetRoute(), ValueFormat(), kMakeNewKey);
+    }
 
-    smart_ptr<I_Value> Get(ValuePtr key) override { return Call(kGet, key); }
-    smart_ptr<I_Value> Get(String const& key) override { return Call(kGetByText, key); }
+    smart_ptr<I_Value> Get(ValuePtr key) override { return CallForValue(GetRoute(), ValueFormat(), kGet, key); }
+    smart_ptr<I_Value> Get(String const& key) override {
+        return CallForValue(GetRoute(), ValueFormat(), kGetByText, key);
+    }
     void Insert(ValuePtr key, ValuePtr value) override { Call(kInsert, key, value); }
     void Insert(String const& key, ValuePtr value) override { Call(kInsertByText, key, value); }
     void Update(ValuePtr key, ValuePtr value) override { Call(kUpdate, key, value); }
@@ -69,8 +74,22 @@ public:
         return RunDiagnosis(BeginCall(kDiagnoseToFile, level, report != nullptr), report);
     }
 
+    void put_ListedBy(unsigned long long databaseID) {
+        std::scoped_lock const lock(ConnectionLock());
+        mListedBy = databaseID;
+    }
+
 private:
+    /// The database's format, or the default one when none has listed the key value or the last one is gone.
+    DTFormat ValueFormat() const {
+        std::scoped_lock const lock(ConnectionLock());
+        smart_ptr<I_Connectable> const proxy = mListedBy == 0 ? nullptr : FindProxy(Connection(), mListedBy);
+        auto const* const database = dynamic_cast<YC_Database_imp const*>(proxy.get());
+        return database ? database->CopyDTFormat() : DTFormat{};
+    }
+
     mutable String mName;
+    unsigned long long mListedBy = 0; // An id, as the database holds the key value. Under the connection's lock.
 };
 
 class YC_KeyValue final : public Proxy<Faces<I_KeyValue>, YC_KeyValue_imp> {};
@@ -100,6 +119,10 @@ smart_ptr<I_KeyValue> KeyValue_CreateInstance(unsigned long long id, smart_ptr<I
     if (kind == EKeyValueKind::kForLink)
         return MakeProxy<YC_KeyValue_ForLink>(id, connection);
     return nullptr;
+}
+
+void KeyValue_put_ListedBy(I_KeyValue& keyValue, unsigned long long databaseID) {
+    dynamic_cast<YC_KeyValue_imp&>(keyValue).put_ListedBy(databaseID);
 }
 
 } // namespace zem

@@ -26,6 +26,10 @@ void PutValueParam(I_PacketSnd& packet, smart_ptr<I_Value const> const& value);
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value);
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value const>& value);
 
+/// A new date, time, variant or array, and each such member of a compound, reads and writes text in the format: that
+/// of the database that the caller belongs to. The forms without one use the default format.
+void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, DTFormat const& format);
+
 /// A new value is an empty copy of the field's, whatever type the reply names.
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, smart_ptr<I_Field> const& field);
 
@@ -46,8 +50,10 @@ inline bool GetValueParam_Simple(PacketRcv& packet, I_Value& value) {
 /// A null array travels as an empty one. A row without values is read as a null entry.
 void PutArrayOfValues(I_PacketSnd& packet, smart_ptr<ValueArray const> const& values);
 void GetArrayOfValues(I_PacketRcv& packet, smart_ptr<ValueArray>& values);
+void GetArrayOfValues(I_PacketRcv& packet, smart_ptr<ValueArray>& values, DTFormat const& format);
 void PutArrayOfValueArrays(I_PacketSnd& packet, smart_ptr<ValueRows const> const& rows);
 void GetArrayOfValueArrays(I_PacketRcv& packet, smart_ptr<ValueRows>& rows);
+void GetArrayOfValueArrays(I_PacketRcv& packet, smart_ptr<ValueRows>& rows, DTFormat const& format);
 
 /// The range, the array and each of its ranges must not be null.
 void PutRange(I_PacketSnd& packet, smart_ptr<Range const> const& range);

@@ -18,7 +18,7 @@ constexpr unsigned int kMostCompoundLevels = 32;
 constexpr unsigned int kMostReservedValues = 1024;
 
 void PutValues(I_PacketSnd& packet, ValueArray const* values, unsigned int level);
-smart_ptr<ValueArray> GetValues(I_PacketRcv& packet, unsigned int level);
+smart_ptr<ValueArray> GetValues(I_PacketRcv& packet, DTFormat const* format, unsigned int level);
 
 void PutNullAndPayload(I_PacketSnd& packet, I_Value const& value) {
     packet.put_BoolParam(value.get_IsNull());
@@ -51,7 +51,9 @@ void PutValues(I_PacketSnd& packet, ValueArray const* values, unsigned int level
             PutValue(packet, value.get(), level);
 }
 
-void GetValueParam_Alg(I_PacketRcv& packet, smart_ptr<I_Value>& result, I_Field const* field, unsigned int level) {
+// The format is for a new value's dates and times, and for those of its members: null stands for the default one.
+void GetValueParam_Alg(I_PacketRcv& packet, smart_ptr<I_Value>& result, I_Field const* field, DTFormat const* format,
+                       unsigned int level) {
     if (!packet.get_BoolParam())
         return;
     unsigned int const type = packet.get_ULongParam();
@@ -63,7 +65,7 @@ void GetValueParam_Alg(I_PacketRcv& packet, smart_ptr<I_Value>& result, I_Field 
     smart_ptr<I_Value> value = result;
     if (!value)
         value =
-            field ? field->get_Value()->Clone(false) : internal::CreateValue(type, attributes, &length, nullptr, true);
+            field ? field->get_Value()->Clone(false) : internal::CreateValue(type, attributes, &length, format, true);
     if (!value)
         ThrowMalformedReply();
 
@@ -71,7 +73,7 @@ void GetValueParam_Alg(I_PacketRcv& packet, smart_ptr<I_Value>& result, I_Field 
         auto const compound = interface_cast<I_ValueCompound>(value);
         if (!compound || level == kMostCompoundLevels)
             ThrowMalformedReply();
-        compound->put_Values(GetValues(packet, level + 1));
+        compound->put_Values(GetValues(packet, format, level + 1));
     }
 
     bool const isNull = packet.get_BoolParam();
@@ -82,17 +84,27 @@ void GetValueParam_Alg(I_PacketRcv& packet, smart_ptr<I_Value>& result, I_Field 
     result = std::move(value);
 }
 
-smart_ptr<ValueArray> GetValues(I_PacketRcv& packet, unsigned int level) {
+smart_ptr<ValueArray> GetValues(I_PacketRcv& packet, DTFormat const* format, unsigned int level) {
     unsigned int const count = packet.get_CountParam(sizeof(bool));
     if (count == 0)
         return nullptr;
     auto values = make_smart<ValueArray>(std::min(count, kMostReservedValues));
     while (values->get_Count() != count) {
         smart_ptr<I_Value> value;
-        GetValueParam_Alg(packet, value, nullptr, level);
+        GetValueParam_Alg(packet, value, nullptr, format, level);
         values->AddItem(std::move(value));
     }
     return values;
+}
+
+void GetRows(I_PacketRcv& packet, smart_ptr<ValueRows>& rows, DTFormat const* format) {
+    unsigned int const count = packet.get_CountParam(sizeof(unsigned int));
+    if (count == 0)
+        return;
+    auto read = make_smart<ValueRows>(count);
+    while (read->get_Count() != count)
+        read->AddItem(GetValues(packet, format, 0));
+    rows = std::move(read);
 }
 
 } // namespace
@@ -102,7 +114,13 @@ void PutValueParam(I_PacketSnd& packet, smart_ptr<I_Value const> const& value) {
     PutValue(packet, value.get(), 0);
 }
 
-void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value) { GetValueParam_Alg(packet, value, nullptr, 0); }
+void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value) {
+    GetValueParam_Alg(packet, value, nullptr, nullptr, 0);
+}
+
+void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, DTFormat const& format) {
+    GetValueParam_Alg(packet, value, nullptr, &format, 0);
+}
 
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value const>& value) {
     smart_ptr<I_Value> changeable = const_cast<I_Value*>(value.get());
@@ -111,7 +129,7 @@ void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value const>& value) {
 }
 
 void GetValueParam(I_PacketRcv& packet, smart_ptr<I_Value>& value, smart_ptr<I_Field> const& field) {
-    GetValueParam_Alg(packet, value, field.get(), 0);
+    GetValueParam_Alg(packet, value, field.get(), nullptr, 0);
 }
 
 void PutValueParam_Simple(I_PacketSnd& packet, smart_ptr<I_Value const> const& value) {
@@ -127,7 +145,12 @@ void PutArrayOfValues(I_PacketSnd& packet, smart_ptr<ValueArray const> const& va
 }
 
 void GetArrayOfValues(I_PacketRcv& packet, smart_ptr<ValueArray>& values) {
-    if (smart_ptr<ValueArray> read = GetValues(packet, 0))
+    if (smart_ptr<ValueArray> read = GetValues(packet, nullptr, 0))
+        values = std::move(read);
+}
+
+void GetArrayOfValues(I_PacketRcv& packet, smart_ptr<ValueArray>& values, DTFormat const& format) {
+    if (smart_ptr<ValueArray> read = GetValues(packet, &format, 0))
         values = std::move(read);
 }
 
@@ -139,14 +162,10 @@ void PutArrayOfValueArrays(I_PacketSnd& packet, smart_ptr<ValueRows const> const
             PutValues(packet, row.get(), 0);
 }
 
-void GetArrayOfValueArrays(I_PacketRcv& packet, smart_ptr<ValueRows>& rows) {
-    unsigned int const count = packet.get_CountParam(sizeof(unsigned int));
-    if (count == 0)
-        return;
-    auto read = make_smart<ValueRows>(count);
-    while (read->get_Count() != count)
-        read->AddItem(GetValues(packet, 0));
-    rows = std::move(read);
+void GetArrayOfValueArrays(I_PacketRcv& packet, smart_ptr<ValueRows>& rows) { GetRows(packet, rows, nullptr); }
+
+void GetArrayOfValueArrays(I_PacketRcv& packet, smart_ptr<ValueRows>& rows, DTFormat const& format) {
+    GetRows(packet, rows, &format);
 }
 
 void PutRange(I_PacketSnd& packet, smart_ptr<Range const> const& range) {

@@ -154,6 +154,55 @@ TEST(Params, AValueIsMadeForItsTypeUnlessTheCallerHoldsOne) {
     EXPECT_EQ(Read<I_Value>(GetValueParam, kCompoundOfOne + kSeven + "00", compound)->get_String(), "(7)");
 }
 
+TEST(Params, NewDatesAndTheirMembersTakeTheFormatThatTheReaderIsGiven) {
+    static DTFormat const kDayFirst{.dateSep = '.', .dateFormat = EDateFormat::kDayMonthYear};
+    std::string const date = "01 00000010 00000004 01 0000 00 00002C5C";
+    auto const textOf = [](smart_ptr<I_Value> const& value) { return value->get_String().toUTF8(); };
+    struct {
+        char const* name;
+        std::function<std::string()> read;
+        char const* text;
+    } const cases[] = {
+        {"by default", [&] { return textOf(Read<I_Value>(GetValueParam, date)); }, "2001-02-03"},
+        {"a value",
+         [&] {
+             return textOf(Read<I_Value>(
+                 +[](I_PacketRcv& reply, smart_ptr<I_Value>& value) { GetValueParam(reply, value, kDayFirst); }, date));
+         },
+         "03.02.2001"},
+        {"a compound's member",
+         [&] {
+             return textOf(Read<I_Value>(
+                 +[](I_PacketRcv& reply, smart_ptr<I_Value>& value) { GetValueParam(reply, value, kDayFirst); },
+                 kCompoundOfOne + date + "00"));
+         },
+         "(03.02.2001)"},
+        {"an array",
+         [&] {
+             return textOf(Read<ValueArray>(
+                               +[](I_PacketRcv& reply, smart_ptr<ValueArray>& values) {
+                                   GetArrayOfValues(reply, values, kDayFirst);
+                               },
+                               "00000001" + date)
+                               ->get_ItemAt(1));
+         },
+         "03.02.2001"},
+        {"rows",
+         [&] {
+             return textOf(Read<ValueRows>(
+                               +[](I_PacketRcv& reply, smart_ptr<ValueRows>& rows) {
+                                   GetArrayOfValueArrays(reply, rows, kDayFirst);
+                               },
+                               "00000001 00000001" + date)
+                               ->get_ItemAt(1)
+                               ->get_ItemAt(1));
+         },
+         "03.02.2001"},
+    };
+    for (auto const& [name, read, text] : cases)
+        EXPECT_EQ(read(), text) << name;
+}
+
 TEST(Params, NothingLeavesOrReplacesTheResultAsEachReaderSays) {
     EXPECT_EQ(Read(GetArrayOfValues, "00000000", new ValueArray{nullptr, nullptr})->get_Count(), 2U);
     EXPECT_FALSE(Read(GetArrayOfValueArrays, "00000000"));

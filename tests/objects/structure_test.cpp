@@ -210,6 +210,28 @@ TEST_F(Structure, TwoThreadsMayReadOneTableAgainAtOnce) {
     EXPECT_EQ(Shown(), "p1 10");
 }
 
+TEST_F(Structure, ADateFieldsDefaultFollowsTheFormatOfItsDatabase) {
+    auto const database = Database_CreateInstance(kDatabaseID, connection);
+    server.Expect(kDatabaseID, 0x07B25555, I16(1)).Reply();
+    server.Expect(kDatabaseID, 0x422B0106, U16('.')).Reply();
+    database->put_DateFormat(EDateFormat::kDayMonthYear);
+    database->put_DateSep('.');
+
+    people.recordCount = 0;
+    people.fields[0] = {
+        .name = "born", .type = kDateType, .remoteID = 0x105, .defaultValue = TypedValue(16, 4, I32(11356))};
+    ExpectStructure();
+    for (int ask = 0; ask < 4; ++ask) // Each time that the field makes its value again.
+        server.Expect(kTableID, 0x952E0ABD).Reply(ID(kDatabaseID));
+    auto const born = Table_CreateInstance(kTableID, connection)->get_Field("born");
+    EXPECT_EQ(born->get_DefaultValue()->get_String(), "03.02.2001");
+
+    server.Expect(0x105, 0x064A9A20, TypedValue(8, 4, I32(1))).Reply();
+    server.Expect(0x105, 0x7B3AAFA7).Reply(TypedValue(16, 4, I32(11357)));
+    born->put_DefaultValue(CreateValueLong(1));
+    EXPECT_EQ(born->get_DefaultValue()->get_String(), "04.02.2001");
+}
+
 TEST_F(Structure, FieldsAreNotBoundToAnOpeningThatBeganWhileTheyWereRead) {
     // Does what another thread could: it is refreshed when a reply names it as the date field's database.
     struct Reopener final : Proxy<Faces<>, YC_Connectable_Imp> {

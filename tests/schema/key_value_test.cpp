@@ -82,6 +82,45 @@ TEST_F(KeyValues, Operations) {
     CheckDiagnosis(*it, kKeyValueID, 0xAC01C1EF);
 }
 
+TEST_F(KeyValues, ValuesFollowTheDateFormatOfTheDatabaseThatListsThemOrTheirTable) {
+    struct {
+        std::uint32_t code;
+        Params request;
+        std::function<smart_ptr<I_Value>(I_KeyValue&)> read;
+    } const readers[] = {
+        {0xED3F6FE6, {}, [](I_KeyValue& keyValue) { return keyValue.MakeNewKeyByStructure(); }},
+        {0x537EAB0B, TypedValue(8, 4, I32(1)), [](I_KeyValue& keyValue) { return keyValue.Get(CreateValueLong(1)); }},
+        {0x8DAEE5DB, Str("k"), [](I_KeyValue& keyValue) { return keyValue.Get("k"); }},
+    };
+    auto const textsOf = [&](I_KeyValue& keyValue) {
+        std::string texts;
+        for (auto const& [code, request, read] : readers) {
+            server.Expect(kKeyValueID, code, request).Reply(TypedValue(16, 4, I32(11356)));
+            texts += read(keyValue)->get_String().toUTF8() + " ";
+        }
+        return texts;
+    };
+    smart_ptr<I_KeyValue> const keyValue = Make(1);
+    EXPECT_EQ(textsOf(*keyValue), "2001-02-03 2001-02-03 2001-02-03 ");
+
+    server.Expect(kDatabaseID, 0x07B25555, I16(1)).Reply();
+    server.Expect(kDatabaseID, 0x422B0106, U16('.')).Reply();
+    database->put_DateFormat(EDateFormat::kDayMonthYear);
+    database->put_DateSep('.');
+    server.Expect(kDatabaseID, 0xB1B16537, Str("notes")).Reply(ID(kKeyValueID));
+    EXPECT_EQ(database->get_KeyValue("notes"), keyValue);
+    EXPECT_EQ(textsOf(*keyValue), "03.02.2001 03.02.2001 03.02.2001 ");
+
+    constexpr unsigned long long kOtherDatabaseID = 0x11; // In the format of the "C" locale.
+    auto const other = Database_CreateInstance(kOtherDatabaseID, connection);
+    server.Expect(kOtherDatabaseID, 0x6185891F, Str("t")).Reply(ID(kOneID));
+    ExpectStructure(kOneID);
+    smart_ptr<I_Table> const table = other->get_Table("t");
+    server.Expect(kOneID, 0xC1409221, Str("notes")).Reply(ID(kKeyValueID));
+    EXPECT_EQ(table->get_KeyValue("notes"), keyValue);
+    EXPECT_EQ(textsOf(*keyValue), "02/03/2001 02/03/2001 02/03/2001 ");
+}
+
 TEST_F(KeyValues, ABoundOneNamesItsTable) {
     auto const bound = interface_cast<I_KeyValue_ForTable>(Make(4));
     server.Expect(kKeyValueID, 0xE0FD2445).Reply(ID(kOneID));
