@@ -34,7 +34,7 @@ int main(int argc, char** argv) try {
     stranger->UseSSL();
     try {
         stranger->Open();
-    } catch (xException const& error) {
+    } catch (xSSLError const&) {
         std::cout << "Without the trust store: refused, and connected is " << std::boolalpha
                   << stranger->get_IsConnected() << '\n';
     }
