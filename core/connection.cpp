@@ -105,10 +105,13 @@ void YC_Connection::ThrowErrorReply(I_PacketRcv& reply) const {
 
     std::scoped_lock const lock(mLock);
     mErrorText = text;
-    throw xConnectionError(code, text);
+    xConnectionError error(code, text);
+    error.put_Summary("The server refused the request" + (text.isEmpty() ? "" : ": " + text.toUTF8()));
+    throw error;
 }
 
-void YC_Connection::CloseAndThrow(ErrorLevel level, unsigned short triedPort) {
+void YC_Connection::CloseAndThrow(ErrorLevel level, unsigned short triedPort, std::string const& ports,
+                                  std::string const& reason) {
     std::string text = "Cannot establish YC_Connection with remote server. \n";
     if (level == ErrorLevel::kNotificationPort)
         text = "Cannot connect to the notification port " + std::to_string(triedPort) + ". \n";
@@ -117,9 +120,23 @@ void YC_Connection::CloseAndThrow(ErrorLevel level, unsigned short triedPort) {
     else
         text += "Unknown error.";
 
+    // The text above is the one that callers know; `what()` names the host, the port and the reason instead.
+    std::string words = "Cannot connect to ";
+    if (level == ErrorLevel::kNotificationPort)
+        words += "the notification port " + std::to_string(triedPort) + " of ";
+    std::string host = mSettings.host.toUTF8();
+    for (std::size_t at = host.find('\0'); at != std::string::npos; at = host.find('\0', at))
+        host.replace(at, 1, "\\0"); // `what()` would end there.
+    words += "host \"" + host + '"';
+    if (level != ErrorLevel::kNotificationPort)
+        words += ", port " + (ports.empty() ? std::to_string(mPort) : ports);
+    words += ": " + (reason.empty() ? std::string("the reason is unknown") : reason) + '.';
+
     mErrorText = text;
     Close(false);
-    throw xConnectionError(kErrorConnection, text);
+    xConnectionError error(kErrorConnection, text);
+    error.put_Summary(words);
+    throw error;
 }
 
 void YC_Connection::SendFileToServer(smart_ptr<I_Disk_Location> file, YServerLocation where) {

@@ -88,14 +88,17 @@ public:
     int get_HighestStatus(int status) override;
 
 protected:
-    /// A stream that is connected to the host's port, or null when it cannot be reached.
-    virtual smart_ptr<I_IStream> Dial(unsigned short port, unsigned int timeout, bool useSSL) const;
+    /// A stream that is connected to the host's port, or null when it cannot be reached; `failure` then says why.
+    virtual smart_ptr<I_IStream> Dial(unsigned short port, unsigned int timeout, bool useSSL,
+                                      std::string& failure) const;
 
 private:
     void OnLastRelease() noexcept override;
 
     [[noreturn]] void ThrowErrorReply(I_PacketRcv& reply) const;
-    [[noreturn]] void CloseAndThrow(ErrorLevel level, unsigned short triedPort); // Under the lock.
+    /// Under the lock. `ports` and `reason` are for `what()`: the ports tried, and why they failed.
+    [[noreturn]] void CloseAndThrow(ErrorLevel level, unsigned short triedPort, std::string const& ports = {},
+                                    std::string const& reason = {});
     void CloseRequestStream(bool graceful) noexcept;
     Route GetRoute() const { return {const_cast<YC_Connection*>(this), mInput.get(), mOutput.get(), mID}; }
 

@@ -55,7 +55,8 @@ void YC_Connection::StartNotifications(I_PacketRcv& startUpReply) {
 void YC_Connection::OpenNotificationConnection() {
     // Whatever goes wrong, the port is forgotten, so that the next `Open` takes the server's.
     unsigned short const port = std::exchange(mNotificationPort, 0);
-    smart_ptr<I_IStream> const stream = Dial(port, 0, false);
+    std::string failure;
+    smart_ptr<I_IStream> const stream = Dial(port, 0, false, failure);
     bool isAccepted = false;
     if (stream) {
         PacketSnd(*interface_cast<I_OStream>(stream), mID, kCommandOpenNotificationChannel, nullptr, nullptr,
@@ -64,9 +65,10 @@ void YC_Connection::OpenNotificationConnection() {
         PacketRcv reply(*stream, nullptr, nullptr, mIs64bit);
         reply.Recieve();
         isAccepted = reply.get_Command() == kReplyAccepted;
+        failure = "the server did not accept it";
     }
     if (!isAccepted)
-        CloseAndThrow(ErrorLevel::kNotificationPort, port);
+        CloseAndThrow(ErrorLevel::kNotificationPort, port, std::to_string(port), failure);
     mNotificationPort = port;
     mNotificationStream = stream;
 }

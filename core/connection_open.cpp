@@ -20,16 +20,20 @@ constexpr int kProbeSeconds = 3;
 constexpr short kLittleEndianText = 1;
 constexpr unsigned short kPingsPerTimeout = 3;
 
-/// Connects a new stream; null when the port cannot be reached. A stream that is dropped closes its socket.
+/// Connects a new stream; null when the port cannot be reached, and then `failure` says why. A stream that is dropped
+/// closes its socket.
 smart_ptr<I_IStream> ConnectStream(String const& host, unsigned short port, int connectSeconds,
-                                   unsigned int trafficSeconds, bool useSSL) {
+                                   unsigned int trafficSeconds, bool useSSL, std::string& failure) {
     std::string const name = host.toUTF8();
-    if (name.find('\0') != std::string::npos)
-        return nullptr; // It would be cut there, and so name another host.
+    if (name.find('\0') != std::string::npos) {
+        failure = "the host's name holds a null character"; // It would be cut there, and so name another host.
+        return nullptr;
+    }
 
     smart_ptr<I_IStream> stream = CreateSocketStream(trafficSeconds, kOutputBufferSize, useSSL);
     Time_Value const timeout(connectSeconds, 0);
-    if (SOCK_Connector::connect(dynamic_cast<SOCK_Stream&>(*stream), INET_Addr(port, name.c_str()), &timeout) != 0)
+    if (SOCK_Connector::connect(dynamic_cast<SOCK_Stream&>(*stream), INET_Addr(port, name.c_str()), &timeout,
+                                &failure) != 0)
         return nullptr;
     return stream;
 }
@@ -109,8 +113,9 @@ unsigned long long YC_Connection::Open() {
     }
 }
 
-smart_ptr<I_IStream> YC_Connection::Dial(unsigned short port, unsigned int timeout, bool useSSL) const {
-    return ConnectStream(mSettings.host, port, mSettings.timeout, timeout, useSSL);
+smart_ptr<I_IStream> YC_Connection::Dial(unsigned short port, unsigned int timeout, bool useSSL,
+                                         std::string& failure) const {
+    return ConnectStream(mSettings.host, port, mSettings.timeout, timeout, useSSL, failure);
 }
 
 void YC_Connection::MakePhysicalConnection() {
@@ -118,15 +123,18 @@ void YC_Connection::MakePhysicalConnection() {
     while (mInput) // Another thread may open it while `Close` waits for the listener.
         Close(false);
 
-    smart_ptr<I_IStream> stream = Dial(mPort, mSettings.timeout, mUsesSSL);
+    std::string failure;
+    std::string ports = std::to_string(mPort);
+    smart_ptr<I_IStream> stream = Dial(mPort, mSettings.timeout, mUsesSSL, failure);
     if (!stream && mPort == yclient::kDefaultPort) {
-        stream = Dial(kFallbackPort, mSettings.timeout, mUsesSSL);
+        ports += " or " + std::to_string(kFallbackPort);
+        stream = Dial(kFallbackPort, mSettings.timeout, mUsesSSL, failure);
         if (stream)
             mPort = kFallbackPort;
     }
     Greeting const greeting = stream ? ReadGreeting(*stream) : Greeting();
     if (greeting.IsRefusal())
-        CloseAndThrow(ErrorLevel::kCannotConnect, mPort);
+        CloseAndThrow(ErrorLevel::kCannotConnect, mPort, ports, stream ? "the server refused the connection" : failure);
 
     mInput = stream;
     mOutput = interface_cast<I_OStream>(stream);
@@ -210,7 +218,8 @@ smart_ptr<I_Connection> yclient::CreateConnection(String const& host, String con
 bool yclient::IsServerRunning(String const& host, unsigned short port, bool useSSL) {
     std::scoped_lock const lock(gConnectionMutex);
     try {
-        smart_ptr<I_IStream> const stream = ConnectStream(host, port, kProbeSeconds, 0, useSSL);
+        std::string failure;
+        smart_ptr<I_IStream> const stream = ConnectStream(host, port, kProbeSeconds, 0, useSSL, failure);
         if (!stream)
             return false;
         dynamic_cast<SOCK_Stream&>(*stream).LimitReads(Time_Value(kProbeSeconds, 0));

@@ -19,14 +19,29 @@ namespace {
 
 using Clock = Deadline::clock;
 
-// The host's first IPv4 address.
-std::optional<sockaddr_in> Resolve(INET_Addr const& address) {
+// A name of digits and dots is meant as an address, and no name server knows such a name.
+bool LooksLikeAddress(std::string const& host) { return host.find_first_not_of("0123456789.") == std::string::npos; }
+
+// The host's first IPv4 address, or the reason why there is none.
+std::optional<sockaddr_in> Resolve(INET_Addr const& address, std::string& failure) {
+    if (address.host.empty()) {
+        failure = "no host was given";
+        return std::nullopt;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
+    if (LooksLikeAddress(address.host))
+        hints.ai_flags = AI_NUMERICHOST;
     addrinfo* found = nullptr;
-    if (address.host.empty() || ::getaddrinfo(address.host.c_str(), nullptr, &hints, &found) != 0)
+    if (int const error = ::getaddrinfo(address.host.c_str(), nullptr, &hints, &found); error != 0) {
+        if (hints.ai_flags == AI_NUMERICHOST)
+            failure = "it is not a valid IPv4 address";
+        else
+            failure = std::string("its name could not be resolved (") +
+                      (error == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(error)) + ")";
         return std::nullopt;
+    }
 
     sockaddr_in target{};
     std::memcpy(&target, found->ai_addr, sizeof target);
@@ -138,24 +153,29 @@ void SOCK_Stream::WakeReader() noexcept {
         ::shutdown(mHandle, SHUT_RDWR);
 }
 
-int SOCK_Connector::connect(SOCK_Stream& stream, INET_Addr const& address, Time_Value const* timeout) {
-    std::optional<sockaddr_in> const target = Resolve(address);
-    if (!target) {
-        errno = EINVAL;
+int SOCK_Connector::connect(SOCK_Stream& stream, INET_Addr const& address, Time_Value const* timeout,
+                            std::string* failure) {
+    std::string reason;
+    auto const fail = [&](int error) {
+        if (failure)
+            *failure = reason.empty() ? std::strerror(error) : reason;
+        errno = error;
         return -1;
-    }
+    };
+
+    std::optional<sockaddr_in> const target = Resolve(address, reason);
+    if (!target)
+        return fail(EINVAL);
 
     int const handle = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (handle < 0)
-        return -1;
+        return fail(errno);
     stream.Adopt(handle);
 
-    if (int const error = ConnectWithin(handle, *target, DeadlineAfter(timeout))) {
-        errno = error;
-        return -1;
-    }
+    if (int const error = ConnectWithin(handle, *target, DeadlineAfter(timeout)))
+        return fail(error);
     if (!PrepareForRequests(handle))
-        return -1;
+        return fail(errno);
     stream.OnConnect(address, timeout);
     return 0;
 }

@@ -99,9 +99,11 @@ private:
 
 class SOCK_Connector {
 public:
-    /// Answers 0, or -1 with `errno` set; a failed TLS handshake throws `xSSLError`. After a failure the stream's
-    /// owner closes it. The time-out bounds the TCP connect, and then the handshake.
-    static int connect(SOCK_Stream& stream, INET_Addr const& address, Time_Value const* timeout);
+    /// Answers 0, or -1 with `errno` set and, given `failure`, the reason in words; a failed TLS handshake throws
+    /// `xSSLError`. After a failure the stream's owner closes it. The time-out bounds the TCP connect, and then the
+    /// handshake.
+    static int connect(SOCK_Stream& stream, INET_Addr const& address, Time_Value const* timeout,
+                       std::string* failure = nullptr);
 };
 
 } // namespace zem

@@ -125,8 +125,18 @@ void SSL_SOCK_Stream::OnConnect(INET_Addr const& address, Time_Value const* time
     EndSession(false);
     mSession = NewSession(*this, address.host);
     int const error = Complete([this] { return SSL_connect(mSession); }, nullptr, DeadlineAfter(timeout));
-    if (error != SSL_ERROR_NONE)
-        throw xSSLError(kErrorTls, std::to_string(error));
+    if (error != SSL_ERROR_NONE) {
+        // The queue of OpenSSL's errors belongs to this thread, and still holds the reason.
+        unsigned long const detail = ERR_peek_last_error();
+        char const* const reason = detail != 0 ? ERR_reason_error_string(detail) : nullptr;
+        xSSLError failure(kErrorTls, std::to_string(error));
+        failure.put_Summary("The TLS handshake failed: " +
+                            std::string(reason                       ? reason
+                                        : error == SSL_ERROR_SYSCALL ? "the connection ended"
+                                                                     : "no reason given") +
+                            " (SSL error " + std::to_string(error) + ")");
+        throw failure;
+    }
     VerifyServer();
     mIsEstablished = true;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace zem {
 
@@ -10,17 +11,45 @@ struct xException::Texts {
     std::string summary;
 };
 
+namespace {
+
+std::string Heading(unsigned int code) {
+    char heading[sizeof "error 0xFFFFFFFF"];
+    std::snprintf(heading, sizeof heading, "error 0x%05X", code);
+    return heading;
+}
+
+/// The description, then the texts that are not empty.
+std::string Summarize(char const* description, std::array<String, 4> const& texts) {
+    std::string summary = description ? description : "";
+    for (String const& text : texts)
+        if (!text.isEmpty())
+            summary += (summary.empty() ? "" : ": ") + text.toUTF8();
+    return summary;
+}
+
+} // namespace
+
 xException::xException(unsigned int code, String const& text1, String const& text2, String const& text3,
                        String const& text4)
     : mCode(code) {
-    char heading[sizeof "error 0xFFFFFFFF"];
-    std::snprintf(heading, sizeof heading, "error 0x%05X", code);
-
-    Texts texts{{text1, text2, text3, text4}, heading};
-    for (String const& text : texts.given)
-        if (!text.isEmpty())
-            texts.summary += ": " + text.toUTF8();
+    Texts texts{{text1, text2, text3, text4}, {}};
+    std::string const summary = Summarize(DescribeError(code), texts.given);
+    texts.summary = Heading(code) + (summary.empty() ? "" : ": " + summary);
     mTexts = std::make_shared<Texts const>(std::move(texts));
+}
+
+void xException::put_Summary(std::string const& words) {
+    mTexts = std::make_shared<Texts const>(Texts{mTexts->given, Heading(mCode) + ": " + words});
+}
+
+xExternalError::xExternalError(unsigned int number, String const& text1, String const& text2, String const& text3,
+                               String const& text4)
+    : xException(number, text1, text2, text3, text4) {
+    char buffer[256];
+    char const* const words =
+        ::strerror_r(static_cast<int>(number), buffer, sizeof buffer); // GNU form: may answer a static text
+    put_Summary(Summarize(words, {text1, text2, text3, text4}));
 }
 
 String xException::get_Text(unsigned int position) const {

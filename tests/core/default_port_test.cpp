@@ -7,10 +7,30 @@ using namespace peer;
 
 TEST(DefaultPort, TheNextPortIsTriedOnceWhenItRefuses) {
     auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret");
-    EXPECT_EQ(ErrorOf([&] { connection->Open(); }), 0x82000U);
+    try {
+        connection->Open();
+        ADD_FAILURE() << "opened";
+    } catch (xConnectionError const& error) {
+        EXPECT_STREQ(error.what(),
+                     "error 0x82000: Cannot connect to host \"127.0.0.1\", port 15432 or 15433: Connection refused.");
+    }
     EXPECT_EQ(connection->get_Port(), 15432);
 
     ScriptedPeer const server({.port = 15433});
     connection->Open();
     EXPECT_EQ(connection->get_Port(), 15433);
+}
+
+// The namespace has no name server, so the name is looked up and not found without leaving the machine.
+TEST(DefaultPort, AnUnknownHostIsNamedWithTheReason) {
+    auto const connection = yclient::CreateConnection("nowhere.invalid", "user", "secret");
+    try {
+        connection->Open();
+        ADD_FAILURE() << "opened";
+    } catch (xConnectionError const& error) {
+        std::string_view const what = error.what();
+        EXPECT_TRUE(what.starts_with("error 0x82000: Cannot connect to host \"nowhere.invalid\", port 15432 or 15433: "
+                                     "its name could not be resolved ("))
+            << what;
+    }
 }

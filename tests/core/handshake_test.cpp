@@ -161,6 +161,36 @@ TEST(Handshake, AnUnreachableServerLeavesNoSocketBehind) {
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+TEST(Handshake, AFailureToConnectNamesTheHostThePortAndTheReason) {
+    DeadPort const dead;
+    ScriptedPeer const refusing({.greeting = U32(0xDDDDDDDD).narrow});
+    std::string const port = std::to_string(dead.Port());
+    struct {
+        std::string host;
+        std::uint16_t port;
+        std::string what;
+    } const cases[] = {
+        {"127.0.0.1", dead.Port(), "\"127.0.0.1\", port " + port + ": Connection refused."},
+        {"", dead.Port(), "\"\", port " + port + ": no host was given."},
+        {"256.1.1.1", dead.Port(), "\"256.1.1.1\", port " + port + ": it is not a valid IPv4 address."},
+        {"1.2.3.4.5", dead.Port(), "\"1.2.3.4.5\", port " + port + ": it is not a valid IPv4 address."},
+        {std::string("127.0.0.1\0x", 11), dead.Port(),
+         "\"127.0.0.1\\0x\", port " + port + ": the host's name holds a null character."},
+        {"127.0.0.1", refusing.Port(),
+         "\"127.0.0.1\", port " + std::to_string(refusing.Port()) + ": the server refused the connection."},
+    };
+    for (auto const& [host, port, what] : cases) {
+        auto const connection = yclient::CreateConnection(host, "user", "secret", "UTF-8", port);
+        try {
+            connection->Open();
+            ADD_FAILURE() << host << " opened";
+        } catch (xConnectionError const& error) {
+            EXPECT_EQ(error.what(), "error 0x82000: Cannot connect to host " + what);
+            EXPECT_EQ(error.get_Text(), kCannotConnect); // The text that callers know stays.
+        }
+    }
+}
+
 TEST(Handshake, ASilentServerIsNotRunning) {
     Listener const silent;
     auto const start = std::chrono::steady_clock::now();

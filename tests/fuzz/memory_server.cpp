@@ -183,7 +183,7 @@ public:
 private:
     static constexpr unsigned short kRequestPort = 1;
 
-    smart_ptr<I_IStream> Dial(unsigned short port, unsigned int, bool) const override {
+    smart_ptr<I_IStream> Dial(unsigned short port, unsigned int, bool, std::string&) const override {
         MemoryServer* const server = port == kRequestPort ? &mServer : mLogin.notifications;
         if (!server)
             return nullptr;

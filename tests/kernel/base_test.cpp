@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace zem {
@@ -119,9 +120,32 @@ TEST(Exceptions, CarryTheirCodeAndTextsOutOfTheLibrary) {
     EXPECT_EQ(copy.get_Text(), "Größe");
     EXPECT_EQ(copy.get_Text(3), "third");
     EXPECT_TRUE(copy.get_Text(0).isEmpty() && copy.get_Text(5).isEmpty());
-    std::string_view const what = copy.what();
-    for (char const* part : {"0x68500", "Größe", "third"})
-        EXPECT_NE(what.find(part), what.npos) << what;
+    EXPECT_STREQ(copy.what(), "error 0x68500: SQLite failed: Größe: third");
+}
+
+TEST(Exceptions, SayInWordsWhatEachCodeOfTheLibraryMeans) {
+    for (unsigned int const code :
+         {0x0A000U, 0x0A501U, 0x0A503U, 0x2C000U, 0x51501U, 0x53503U, 0x56500U, 0x59000U, 0x59502U,
+          0x59503U, 0x60508U, 0x6050AU, 0x6050BU, 0x6050DU, 0x63000U, 0x63501U, 0x64501U, 0x64502U,
+          0x68500U, 0x69000U, 0x70504U, 0x82000U, 0x82502U, 0x8250BU, 0x82514U, 0x82515U, 0x99514U}) {
+        char const* const words = DescribeError(code);
+        ASSERT_TRUE(words) << std::hex << code;
+        xException const error(code);
+        std::string_view const what = error.what();
+        EXPECT_TRUE(what.ends_with(std::string(": ") + words)) << what;
+    }
+
+    // A server's code has no words of the library's: its message says what happened.
+    EXPECT_FALSE(DescribeError(0x68013));
+    EXPECT_STREQ(xConnectionError(77, "no more").what(), "error 0x0004D: no more");
+    EXPECT_STREQ(xConnectionError(77).what(), "error 0x0004D");
+
+    xException summarized = xFeatureError(0x0A000, "first");
+    summarized.put_Summary("In other words");
+    EXPECT_STREQ(summarized.what(), "error 0x0A000: In other words");
+    EXPECT_EQ(summarized.get_Text(), "first");
+
+    EXPECT_STREQ(xExternalError(ENOENT, "/nowhere").what(), "error 0x00002: No such file or directory: /nowhere");
 }
 
 TEST(RecursiveMutex, CountsOnlyTheLevelsOfTheThreadThatAsks) {

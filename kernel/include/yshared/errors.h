@@ -1,5 +1,7 @@
 #pragma once
 
+#include <yshared/export.h>
+
 namespace zem {
 
 /// The codes of the errors that the library raises itself; an error reply carries the server's own. Bits 12 to 19
@@ -46,5 +48,9 @@ enum EErrorCode : unsigned int {
 
     kErrorWrongStringMode = 0x99514,
 };
+
+/// A few words on what one of the codes above means, in English, for `xException::what()`. Null for any other code,
+/// such as a server's.
+YSHARED_API char const* DescribeError(unsigned int code) noexcept;
 
 } // namespace zem

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 namespace zem {
 
@@ -19,8 +20,13 @@ public:
     /// Text 1 to 4; empty when there is none. For an error reply the first is the server's message.
     String get_Text(unsigned int position = 1) const;
 
-    /// The code and the texts, in UTF-8: "error 0x82000: ...".
+    /// In UTF-8, the code and what happened: "error 0x8250B: Not connected: ...". The words come from
+    /// `DescribeError`, or from the thrower where it knows more, and the texts follow them.
     char const* what() const noexcept override;
+
+    /// Makes `what()` say these words after the code, in place of the description and the texts, which `get_Text`
+    /// still answers.
+    void put_Summary(std::string const& words);
 
 private:
     struct Texts;
@@ -39,8 +45,12 @@ class YSHARED_API xBonjourError : public xException { public: using xException::
 /// The operation cannot be done by this server, on this object or with these arguments.
 class YSHARED_API xFeatureError : public xException { public: using xException::xException; };
 class YSHARED_API xOSFileError : public xException { public: using xException::xException; };
-/// A call to the system failed; the code is its `errno`.
-class YSHARED_API xExternalError : public xException { public: using xException::xException; };
+/// A call to the system failed; the code is its `errno`, which `what()` puts in words.
+class YSHARED_API xExternalError : public xException {
+public:
+    explicit xExternalError(unsigned int number, String const& text1 = {}, String const& text2 = {},
+                            String const& text3 = {}, String const& text4 = {});
+};
 class YSHARED_API xInsufficientError : public xException { public: using xException::xException; };
 class YSHARED_API xDBError : public xException { public: using xException::xException; };
 class YSHARED_API xTableError : public xException { public: using xException::xException; };

@@ -107,7 +107,8 @@ TEST_F(Tls, RefusesABadCertificateBeforeSendingAnything) {
           {"localhost", authority.Serve("DNS:localhost", -1), "certificate has expired"},
           {"localhost", peer::Authority().Serve(), "certificate signature failure"}}) {
         ScriptedPeer impostor({.secure = secure});
-        EXPECT_EQ(TlsFailure([&, host = host] { Open(impostor.Port(), host); }), "error 0x63501: "s + reason);
+        EXPECT_EQ(TlsFailure([&, host = host] { Open(impostor.Port(), host); }),
+                  "error 0x63501: The server's certificate was not accepted: "s + reason);
         EXPECT_FALSE(yclient::IsServerRunning(host, impostor.Port(), true));
         EXPECT_TRUE(impostor.Commands().empty());
     }
@@ -119,7 +120,8 @@ TEST_F(Tls, TrustsTheGivenFolderOrElseTheSystem) {
     EXPECT_TRUE(yclient::IsServerRunning("localhost", server.Port(), true));
 
     yclient::SetTrustStore({});
-    EXPECT_EQ(TlsFailure([&] { Open(server.Port()); }), "error 0x63501: unable to get local issuer certificate");
+    EXPECT_EQ(TlsFailure([&] { Open(server.Port()); }),
+              "error 0x63501: The server's certificate was not accepted: unable to get local issuer certificate");
 
     yclient::SetTrustStore(folder.Path("absent.pem"));
     EXPECT_EQ(ErrorOf<xSSLError>([&] { Open(server.Port()); }), 0x63000U);
@@ -135,9 +137,10 @@ TEST_F(Tls, AHandshakeFailsWithAPeerThatIsPlainOrGoneOrSilent) {
     }});
     ScriptedPeer const gone({.secure = [](int) { return nullptr; }});
     peer::Listener const silent;
-    EXPECT_EQ(TlsFailure([&] { Open(plain.Port()); }), "error 0x63000: 1");
+    EXPECT_EQ(TlsFailure([&] { Open(plain.Port()); }),
+              "error 0x63000: The TLS handshake failed: wrong version number (SSL error 1)");
     EXPECT_EQ(ErrorOf<xSSLError>([&] { Open(gone.Port()); }), 0x63000U);
-    EXPECT_EQ(TlsFailure([&] { Open(silent.Port(), "localhost", 1); }), "error 0x63000: timeout error");
+    EXPECT_EQ(TlsFailure([&] { Open(silent.Port(), "localhost", 1); }), "error 0x63000: TLS failed: timeout error");
 }
 
 TEST_F(Tls, PingsKeepASlowRequestAliveAndAreDropped) {
@@ -165,7 +168,7 @@ TEST_F(Tls, RawBytesThatLookLikeAPingAreData) {
 TEST_F(Tls, AReadThatTimesOutEndsTheConnection) {
     auto const connection = Open(server.Port(), "localhost", kShortTimeout);
     server.ExpectAny(kQuestion);
-    EXPECT_EQ(TlsFailure([&] { Ask(*connection); }), "error 0x63000: timeout error");
+    EXPECT_EQ(TlsFailure([&] { Ask(*connection); }), "error 0x63000: TLS failed: timeout error");
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
 }
 
@@ -203,7 +206,7 @@ TEST_F(Tls, AWriteThatTimesOutEndsTheConnection) {
         for (int i = 0; i < 256; ++i)
             connection->get_OStream()->put(static_cast<void const*>(filler.data()), filler.size());
     };
-    EXPECT_EQ(TlsFailure(flood), "error 0x63000: timeout error");
+    EXPECT_EQ(TlsFailure(flood), "error 0x63000: TLS failed: timeout error");
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
     finished.set_value();
     server.AwaitScript();
