@@ -34,7 +34,7 @@ constexpr Description kDescriptions[] = {
     {kErrorSqlite, "SQLite failed"},
     {kErrorKeyValueKind, "There is no key value of that kind"},
     {kErrorNoCurrentRecord, "There is no current record: move to one first"},
-    {kErrorConnection, "The connection failed"},
+    {kErrorConnection, "Connection error"},
     {kErrorServerTooOld, "The server is too old for this library"},
     {kErrorNotConnected, "Not connected: the connection is not open, or was closed while the call ran. Open it, and "
                          "get the objects of an earlier opening anew"},
