@@ -68,9 +68,17 @@ void Exchange::Transfer(FileMover& mover, smart_ptr<I_Location> const& file) {
     }
 }
 
+xInsufficientError const& OutOfMemoryError() {
+    static xInsufficientError const error(kErrorConnection, "There is no memory for what the server's reply holds.");
+    return error;
+}
+
 void Exchange::Receive() {
     try {
         mReply.Recieve();
+    } catch (xReplyTooLong const&) {
+        Connection().Close(false); // As `ReceiveReply` does.
+        throw;
     } catch (xStreamError const&) {
         // When the transfer had to give the stream up, its own failure is the one to tell.
         if (!mTransferFailure)
@@ -84,7 +92,7 @@ void Exchange::Receive() {
 
 // Servers do not all answer these commands with "accepted", so only a reply that plainly is an error counts as one.
 unsigned long long Exchange::ReceiveCreatedID() {
-    mReply.Recieve();
+    ReceiveUnchecked();
     if (mReply.get_Command() != kReplyAccepted && CarriesError(mReply))
         Connection().HandleError(ErrorLevel::kErrorReply, &mReply);
     if (mReply.get_RemoteID() == 0)

@@ -25,6 +25,31 @@ struct Route {
     unsigned long long remoteID;
 };
 
+/// Reads the next reply into the packet. A reply over the connection's ceiling closes the connection before it is
+/// thrown, since the stream can no longer be read in step.
+inline void ReceiveReply(PacketRcv& reply, I_Connection& connection) {
+    try {
+        reply.Recieve();
+    } catch (xReplyTooLong const&) {
+        connection.Close(false);
+        throw;
+    }
+}
+
+/// The error for a reply whose content does not fit in memory. It is made at start-up, since there may be no memory
+/// to make it when it is thrown.
+xInsufficientError const& OutOfMemoryError();
+
+/// Runs what turns a reply into objects, and makes running out of memory there the library's own error.
+template <class Work>
+decltype(auto) Decoding(Work&& work) {
+    try {
+        return std::forward<Work>(work)();
+    } catch (std::bad_alloc const&) {
+        throw OutOfMemoryError();
+    }
+}
+
 /// How a file travels beside a request.
 enum class ETransfer { kInline, kChunks, kChunksWithStatus };
 
@@ -64,7 +89,7 @@ public:
     void Receive();
 
     /// Reads the reply and does not look at its code.
-    void ReceiveUnchecked() { mReply.Recieve(); }
+    void ReceiveUnchecked() { ReceiveReply(mReply, Connection()); }
 
     /// Reads the reply to a command that makes an object on the server, and answers the object's id.
     unsigned long long ReceiveCreatedID();
@@ -81,7 +106,7 @@ public:
     template <class Kind>
     auto Get() {
         if constexpr (!std::is_void_v<Kind>)
-            return Kind::Get(*this);
+            return Decoding([this] { return Kind::Get(*this); });
     }
 
     PacketSnd& Request() { return mRequest; }

@@ -70,6 +70,8 @@ public:
     void MakePhysicalConnection() override;
     void put_Options(char const* options) override;
     void SendFileToServer(smart_ptr<I_Disk_Location> file, YServerLocation where) override;
+    unsigned int get_MaxReplySize() const override { return mMaxReplySize; }
+    void put_MaxReplySize(unsigned int bytes) override { mMaxReplySize = bytes; }
 
     smart_ptr<ysql::I_Cursor> SqlSelect(String const& query, ysql::ECursorLocation location, ysql::ELockType lockType,
                                         ysql::ECursorDirection direction, smart_ptr<ValueArray> bindings) override;
@@ -128,6 +130,7 @@ private:
     std::atomic<unsigned short> mServerProtocol{gDefaultHighestProtocolServerSupport};
     std::atomic<bool> mIs64bit{false};
     std::atomic<bool> mUsesSSL{false};
+    std::atomic<unsigned int> mMaxReplySize{kDefaultMaxReplySize};
 
     // Guarded by the lock.
     std::string mOptions;

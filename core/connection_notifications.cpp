@@ -62,7 +62,7 @@ void YC_Connection::OpenNotificationConnection() {
         PacketSnd(*interface_cast<I_OStream>(stream), mID, kCommandOpenNotificationChannel, nullptr, nullptr,
                   get_HighestCommonProtocol(), mIs64bit)
             .Send();
-        PacketRcv reply(*stream, nullptr, nullptr, mIs64bit);
+        PacketRcv reply(*stream, nullptr, nullptr, mIs64bit, mMaxReplySize);
         reply.Recieve();
         isAccepted = reply.get_Command() == kReplyAccepted;
         failure = "the server did not accept it";
@@ -84,7 +84,7 @@ void YC_Connection::ListenForNotification(smart_ptr<I_IStream> const& stream) no
             return; // `Close` came first.
         center = Center();
         // A compressor of its own, because a request may be using the connection's at any moment.
-        PacketRcv packet(*stream, nullptr, mCompressor->Clone(), mIs64bit);
+        PacketRcv packet(*stream, nullptr, mCompressor->Clone(), mIs64bit, mMaxReplySize);
         lock.unlock();
 
         for (packet.Recieve(); packet.get_Command() == kReplyNotification; packet.Recieve()) {

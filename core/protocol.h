@@ -41,6 +41,11 @@ enum EReplyCode : unsigned int {
     kReplyRefused = 87,
 };
 
+/// The ceiling on one reply that a connection starts with. The worst reply makes the client hold 41 times its plain
+/// bytes (a cell of 40 bytes for each absent value of a text column), so this keeps a hostile one under 2.7 GiB. An
+/// ordinary result is shorter: the benchmark's client-side cursor of a million rows of four columns is 53 MB.
+constexpr unsigned int kDefaultMaxReplySize = 64U << 20;
+
 /// What a connection takes for the server's protocol until it has asked.
 constexpr unsigned short gDefaultHighestProtocolServerSupport = 598;
 

@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "core/factories.h"
 
 #include <yclient/backpointers.h>
@@ -23,6 +24,7 @@ int yclient::YestraInitC(unsigned int cacheSize) {
         if (cacheSize != 0)
             CreateClientCache(cacheSize);
         internal::RegisterStandardValues();
+        OutOfMemoryError();
         ++String::sFactoryConsumersCount;
     }
     std::setlocale(LC_NUMERIC, "C");

@@ -24,6 +24,13 @@ public:
     bool get_IsAllocated() const final { return mCells != nullptr; }
 
 protected:
+    /// Copies the cell before the current one, whose record the current value still holds.
+    void RepeatCell() final {
+        Cell* const cell = BeginStore();
+        if (cell && get_RecID() != 0)
+            *cell = cell[-1];
+    }
+
     /// The only way to a cell. Null when the position is outside the column, or there is no column.
     Cell* CurrentCell() const { return mCells && IsInColumn() ? &mCells[get_RecID()] : nullptr; }
 
@@ -35,8 +42,9 @@ protected:
         return nullptr;
     }
 
-    /// Gives the record the value's null state and, unless that is null, answers the cell to fill.
-    Cell* BeginStore() {
+    /// Gives the record the value's null state and, unless that is null, answers the cell to fill. It runs for every
+    /// cell that is read, so it stays inline however many callers it has.
+    [[gnu::always_inline]] Cell* BeginStore() {
         bool const isNull = CurrentValue().get_IsNull();
         put_IsNull_internal(isNull);
         return isNull ? nullptr : CurrentCell();

@@ -19,10 +19,6 @@ constexpr Command<Value()>     kDefaultValue    {0x7B3AAFA7};
 constexpr Command<void(Value)> kPutDefaultValue {0x064A9A20};
 // clang-format on
 
-// An absent value takes one byte of a reply and repeats the value before it. Without a limit, a small reply could have
-// a long text copied into every record.
-constexpr unsigned int kLongestRepeatedValue = 256;
-
 } // namespace
 
 void YC_Field_imp::Init(I_Table* owner, bool isLocalOnly, String const& typeName) {
@@ -162,11 +158,13 @@ void YC_Field_imp::SetBlank(EValueAccess access) {
     mIsBlanked = true;
 }
 
+// An absent value takes one byte of a reply and repeats the value before it. Its cell shares that value's content, so
+// that a small reply cannot have a long text copied into every record.
 void YC_Field_imp::GetData(PacketRcv& reply, bool advance) {
-    bool const isPresent = GetValueParam_Simple(reply, *mValue);
-    if (!isPresent && mPosition != 0 && !mValue->get_IsNull() && mValue->get_ByteLength() > kLongestRepeatedValue)
-        ThrowMalformedReply();
-    StoreValue();
+    if (GetValueParam_Simple(reply, *mValue) || mPosition == 0)
+        StoreValue();
+    else
+        RepeatCell();
     if (advance)
         MoveNext();
 }

@@ -95,6 +95,9 @@ protected:
         return interface_cast<Face>(mValue).get();
     }
 
+    /// Does what `StoreValue` does, when the current value is that of the record before.
+    virtual void RepeatCell() = 0;
+
     /// Both clear the null bits. After a change of the flag, call `RenewValue`.
     void SetNullable(bool isNullable);
     void SetRecordCount(unsigned int count);

@@ -43,7 +43,7 @@ YC_Cache::Reply CachedBuffer::AskServer(unsigned int position) const {
     auto call = BeginFetch(Fetch::At(position));
     auto reply = std::make_shared<PacketRcv>(*mOwner.GetRoute().input, *mConnection); // It outlives the exchange.
     call.Send();
-    reply->Recieve();
+    ReceiveReply(*reply, *mConnection);
     mConnection->VerifyResponse(*reply, kReplyRecords);
     return reply;
 }

@@ -107,14 +107,15 @@ private:
 
 void YC_Cursor_Client::HandleResultSet(PacketRcv& reply) {
     unsigned short const fieldCount = reply.get_UShortParam();
-    // A cell takes at least a byte. So does a record without cells, or nothing would bound their number.
-    unsigned int const recordCount = reply.get_CountParam(fieldCount);
+    // A cell takes at least a byte. Records without fields take none, and are held as their count alone.
+    unsigned int const recordCount = fieldCount == 0 ? reply.get_ULongParam() : reply.get_CountParam(fieldCount);
     reply.RequireRoomFor(fieldCount * (0ULL + kLeastDescriptionSize + recordCount), 1);
 
     ReceiveLocalFields(reply, fieldCount);
     auto records = std::make_unique<StaticBuffer>(recordCount, Fields());
-    for (unsigned int record = 0; record < recordCount; ++record)
-        records->ReceiveOne(reply);
+    if (fieldCount != 0)
+        for (unsigned int record = 0; record < recordCount; ++record)
+            records->ReceiveOne(reply);
     records->First();
     put_RecordBuffer(std::move(records));
 
@@ -139,11 +140,7 @@ smart_ptr<I_Cursor> ClientCursor_CreateInstance(Exchange& call, YC_SqlDatabase* 
     auto cursor = MakeProxy<YC_Cursor_Client>(0, &call.Connection(), owner);
     cursor->JoinDatabase();
     call.ReleaseLock();
-    try {
-        cursor->HandleResultSet(call.Reply());
-    } catch (std::bad_alloc const&) { // The cells take many times the room of their reply.
-        throw xInsufficientError(kErrorConnection, "There is no memory for the result.");
-    }
+    Decoding([&] { cursor->HandleResultSet(call.Reply()); });
     return cursor;
 }
 

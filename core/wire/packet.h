@@ -103,12 +103,20 @@ private:
     I_OStream& mStream;
 };
 
+/// A reply longer than the connection's ceiling. Whoever owns the connection closes it: the stream is out of step.
+class xReplyTooLong final : public xConnectionError {
+public:
+    using xConnectionError::xConnectionError;
+};
+
 /// A reply. `Recieve` needs the connection's lock; reading the parameters afterwards needs neither lock nor stream.
 class PacketRcv final : public I_PacketRcv, Packet {
 public:
+    /// Takes the compressor, the width of ids and the ceiling from the connection.
     PacketRcv(I_IStream& stream, I_Connection& connection);
-    PacketRcv(I_IStream& stream, I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit) noexcept
-        : Packet(converter, std::move(compressor), is64bit), mStream(stream) {}
+    PacketRcv(I_IStream& stream, I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit,
+              unsigned int mostLength = kDefaultMaxReplySize) noexcept
+        : Packet(converter, std::move(compressor), is64bit), mStream(stream), mMostLength(mostLength) {}
 
     unsigned int get_Length() const override { return mBuffer.get_Length(); }
     void SetStartPosition() override { mStart = mNext; }
@@ -178,6 +186,7 @@ private:
     void ParseHeader();
 
     I_IStream& mStream;
+    unsigned int mMostLength;
     unsigned char const* mStart = nullptr;
     unsigned char const* mNext = nullptr;
     unsigned char const* mEnd = nullptr; // Where the trailer starts.

@@ -37,7 +37,8 @@ Unit* NewTerminated(Text const& text) {
 } // namespace
 
 PacketRcv::PacketRcv(I_IStream& stream, I_Connection& connection)
-    : PacketRcv(stream, nullptr, connection.get_Compressor(), connection.get_Is64bitConnection()) {}
+    : PacketRcv(stream, nullptr, connection.get_Compressor(), connection.get_Is64bitConnection(),
+                connection.get_MaxReplySize()) {}
 
 void PacketRcv::Recieve() {
     DiscardLateReplies();
@@ -115,9 +116,14 @@ void PacketRcv::ReadFrame() {
     CheckVersion(mVersion);
 }
 
+// Every reply's memory is taken here, so the ceiling is held against the length that the reply claims.
 unsigned char* PacketRcv::Allocate(unsigned int length) {
     if (length < HeaderSize() + kTrailerSize)
         ThrowMalformedReply();
+    if (length > mMostLength)
+        throw xReplyTooLong(kErrorConnection, "The server's reply of " + std::to_string(length) +
+                                                  " bytes is longer than the connection's ceiling of " +
+                                                  std::to_string(mMostLength) + " bytes (put_MaxReplySize).");
     try {
         mBuffer = YNETW_Buffer(length);
     } catch (std::bad_alloc const&) {

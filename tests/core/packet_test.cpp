@@ -1,3 +1,4 @@
+#include "core/call.h"
 #include "core/wire/packet.h"
 #include "tests/support/connected_test.h"
 
@@ -143,6 +144,34 @@ TEST_F(Packets, ABadStringSpoilsTheReplyButNotTheConnection) {
     EXPECT_TRUE(connection->get_IsConnected());
 }
 
+TEST_F(Packets, AReplyOverTheCeilingIsRefusedAndClosesTheConnection) {
+    EXPECT_EQ(connection->get_MaxReplySize(), 64U << 20);
+    std::string const plain = Encode(kAccepted, Raw(std::string(1000, 'x')), 886, false);
+    // A compressed frame is held to the plain length that it claims, before anything is allocated for it.
+    for (std::string const& bytes : {plain, Frame(plain)}) {
+        connection->put_MaxReplySize(plain.size() - 1);
+        server.ExpectAny(0xABCD).SendBytes(bytes);
+        Route const route{connection.get(), input.get(), connection->get_OStream().get(), 7};
+        try {
+            CallOver(route, Command<void()>{0xABCD});
+            ADD_FAILURE() << "The reply was accepted.";
+        } catch (xConnectionError const& error) {
+            EXPECT_EQ(error.get_ErrorCode(), 0x82000U);
+            EXPECT_EQ(error.get_Text(), "The server's reply of " + std::to_string(plain.size()) +
+                                            " bytes is longer than the connection's ceiling of " +
+                                            std::to_string(plain.size() - 1) + " bytes (put_MaxReplySize).");
+        }
+        EXPECT_EQ(connection->get_RemoteID(), 0U);
+
+        connection->Open();
+        input = connection->get_IStream();
+        connection->put_MaxReplySize(plain.size());
+        server.ExpectAny(0xABCD).SendBytes(bytes);
+        CallOver({connection.get(), input.get(), connection->get_OStream().get(), 7}, Command<void()>{0xABCD});
+        EXPECT_TRUE(connection->get_IsConnected());
+    }
+}
+
 TEST_F(Packets, ARequestTooLongForItsLengthIsRefusedUnsent) {
     constexpr unsigned int kSize = 0xFFFFFFF0;
     void* const untouched = mmap(nullptr, kSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -183,7 +212,7 @@ TEST_F(Packets, BadFramingEndsTheConnectionsUse) {
         {"magic", Patched(plain, 0, U32(0xF2F2F2F3)), 0x82515},
         {"length 0", Patched(plain, 4, U32(0)), 0x82515},
         {"length 29", Patched(plain, 4, U32(29)), 0x82515},
-        {"length 4 GiB, then silence", Patched(plain, 4, U32(0xFFFFFFFF)), 0x6050D},
+        {"length 4 GiB, over the ceiling", Patched(plain, 4, U32(0xFFFFFFFF)), 0x82000},
         {"version", Patched(plain, 8, U16(887)), 0x82514},
         {"trailer", Patched(plain, -4, U32(0)), 0x82515},
         {"frame length", Patched(frame, 4, U32(frame.size() + 1)), 0x82515},

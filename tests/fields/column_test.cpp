@@ -163,12 +163,27 @@ TEST_F(Column, IsAllocatedOnce) {
     EXPECT_EQ(Load(field, 1)->get_Long(), 0);
 }
 
-TEST_F(Column, AnAbsentValueRepeatsTheOneBeforeUnlessThatIsLong) {
-    FieldPtr const field = Make(20);
-    Fetch(field, {"01 00 00000002 01 6162", "00"});
-    EXPECT_EQ(Load(field, 1)->get_String(), "ab");
+TEST_F(Column, AnAbsentValueRepeatsTheOneBefore) {
+    // A long text is shared by the cells that repeat it, and outlives the cell that it first came in.
+    std::string const longText(0x1000, 'f');
+    for (unsigned int const type : {20, 22}) {
+        SCOPED_TRACE(type);
+        std::string const form = type == 20 ? " 01 " : " ";
+        FieldPtr const field = Make(type, {.records = 7});
+        Fetch(field, {"01 00 00000002" + form + "6162", "00", "01 00 00001000" + form + std::string(0x2000, '6'), "00",
+                      "00", kNull, "00"});
+        for (unsigned int const position : {0, 1})
+            EXPECT_EQ(Load(field, position)->get_String(), "ab");
+        for (unsigned int const position : {2, 3, 4})
+            EXPECT_EQ(Load(field, position)->get_String().toUTF8(), longText);
+        EXPECT_TRUE(Load(field, 5)->get_IsNull() && Load(field, 6)->get_IsNull());
 
-    EXPECT_EQ(ErrorOf([&] { Fetch(field, {"01 00 00001000 01" + std::string(0x2000, '6'), "00"}); }), 0x82515U);
+        field->MoveTo(2);
+        field->put_Value(CreateValueString("c"));
+        field->StoreValue();
+        EXPECT_EQ(Load(field, 3)->get_String().toUTF8(), longText);
+        EXPECT_EQ(Load(field, 2)->get_String(), "c");
+    }
 }
 
 TEST_F(Column, TextsOfAnyLengthKeepTheirZeros) {

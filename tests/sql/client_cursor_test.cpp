@@ -59,6 +59,22 @@ TEST_F(ClientCursor, MayBeEmpty) {
     }
 }
 
+TEST_F(ClientCursor, RecordsWithoutFieldsAreHeldAsTheirCount) {
+    for (std::uint16_t const protocol : {863, 886}) {
+        UseProtocol(protocol);
+        Params const owner = protocol == 863 ? Params() : ID(0);
+        Params const query = protocol == 863 ? Params() : Str("q");
+        server.ExpectAny(kSelect).Reply(Flag(true) + owner + U16(0) + U32(4'000'000'000) + query);
+        Cursor const cursor = database->SqlSelect("q");
+        EXPECT_EQ(cursor->get_RecordCount(), 4'000'000'000U);
+        EXPECT_EQ(cursor->get_Position(), 1U);
+        EXPECT_TRUE(cursor->LastRecord() && cursor->PrevRecord());
+        EXPECT_EQ(cursor->get_Position(), 3'999'999'999U);
+        EXPECT_FALSE(cursor->put_Position(4'000'000'001U));
+        EXPECT_EQ(cursor->get_FieldCount(), 0);
+    }
+}
+
 TEST_F(ClientCursor, OnlyTheOdbcMovesPassTheEnds) {
     Cursor const cursor = Select(ResultSet({10, 20, 30}));
     struct {
@@ -145,7 +161,6 @@ TEST_F(ClientCursor, NeverAsksTheServer) {
 TEST_F(ClientCursor, CountsThatTheReplyCannotHoldAreMalformed) {
     Params const column = FieldScript{"n"}.Description();
     for (Params const& result : {
-             U16(0) + U32(4'000'000'000) + Str(""),
              U16(1) + U32(4'000'000'000) + column + Cell(I32(1)) + Str(""),
              U16(65535) + U32(0) + column + Str(""),
              U16(65535) + U32(65537) + Raw(std::string(100'000, 0)),

@@ -1,0 +1,188 @@
+// What a reply makes the client hold, for each kind of reply, against the reply's plain bytes. This program counts
+// every allocation through `operator new`, and refuses any beyond a cap, so that a fault cannot take the machine down.
+
+#include "core/kinds.h"
+#include "tests/sql/sql_test.h"
+
+#include <yshared/notification.h>
+#include <yshared/property.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+
+namespace {
+
+// What the library promises: a reply of P plain bytes makes the client hold at most kPerByte * P + kFixed bytes, at
+// its peak, while the reply is read and afterwards.
+constexpr std::size_t kPerByte = 42;
+constexpr std::size_t kFixed = 64 << 10;
+
+constexpr std::size_t kCap = std::size_t{2} << 30;
+std::atomic<std::size_t> gCap{kCap};
+constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+std::atomic<std::size_t> gLive{0};
+std::atomic<std::size_t> gPeak{0};
+
+void* Take(std::size_t size) {
+    std::size_t const live = gLive.fetch_add(size) + size;
+    void* const block = live <= gCap ? std::malloc(kHeader + size) : nullptr;
+    if (!block) {
+        gLive -= size;
+        throw std::bad_alloc();
+    }
+    for (std::size_t peak = gPeak; live > peak && !gPeak.compare_exchange_weak(peak, live);) {
+    }
+    *static_cast<std::size_t*>(block) = size;
+    return static_cast<char*>(block) + kHeader;
+}
+
+void Give(void* pointer) noexcept {
+    if (!pointer)
+        return;
+    void* const block = static_cast<char*>(pointer) - kHeader;
+    gLive -= *static_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+/// Measures from its construction on.
+class Meter {
+public:
+    Meter() : mStart(gLive) { gPeak = mStart; }
+    std::size_t Peak() const { return gPeak - mStart; }
+    std::ptrdiff_t Held() const { return static_cast<std::ptrdiff_t>(gLive - mStart); }
+
+private:
+    std::size_t mStart;
+};
+
+} // namespace
+
+void* operator new(std::size_t size) { return Take(size); }
+void* operator new[](std::size_t size) { return Take(size); }
+void operator delete(void* pointer) noexcept { Give(pointer); }
+void operator delete[](void* pointer) noexcept { Give(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { Give(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { Give(pointer); }
+
+using namespace zem;
+using namespace peer;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ReplyMemory : public SqlTest {
+protected:
+    /// Answers the next request with these parameters, as they are and compressed, and checks what reading them cost.
+    template <class Read>
+    void Expect(char const* kind, std::uint32_t command, Params const& params, Read read) {
+        std::string const plain = Encode(kAccepted, params, 886, false);
+        for (bool const compressed : {false, true}) {
+            SCOPED_TRACE(std::string(kind) + (compressed ? ", compressed" : ""));
+            std::string const bytes = compressed ? Frame(plain) : plain;
+            // Sent from here, so that the peer frees no copy of them while the client reads.
+            server.ExpectAny(command).Then([&](peer::Packet const&) { server.SendBytes(bytes); });
+            Meter const meter;
+            auto result = read();
+            std::size_t const peak = meter.Peak();
+            std::cout << kind << (compressed ? ", compressed" : "") << ": " << bytes.size() << " bytes on the wire, "
+                      << plain.size() << " plain; " << peak << " at the peak, " << meter.Held() << " held; "
+                      << double(peak) / double(plain.size()) << " a plain byte\n";
+            EXPECT_TRUE(result);
+            EXPECT_LE(peak, kPerByte * plain.size() + kFixed);
+            result = nullptr;
+            EXPECT_TRUE(connection->get_IsConnected());
+        }
+    }
+
+    template <class Kind>
+    void ExpectResult(char const* kind, Params const& params) {
+        Expect(kind, 0xABCD, One(params), [&] {
+            Route const route{connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7};
+            return CallOver(route, Command<Kind()>{0xABCD});
+        });
+    }
+
+    /// A client-side cursor, in answer to a select.
+    void ExpectCursor(char const* kind, Params const& result) {
+        Expect(kind, kSelect, Flag(true) + ID(0) + result, [&] { return database->SqlSelect("q"); });
+    }
+
+    /// A result set of one column of this type, with these cells.
+    static Params Column(std::uint32_t type, std::uint32_t records, std::string const& cells) {
+        return U16(1) + U32(records) + FieldScript{.name = "c", .type = type}.Description() + Raw(cells) + Str("q");
+    }
+
+    static std::string Repeated(Params const& item, std::size_t count) {
+        std::string items;
+        items.reserve(item.narrow.size() * count);
+        for (std::size_t i = 0; i < count; ++i)
+            items += item.narrow;
+        return items;
+    }
+};
+
+constexpr unsigned int kString = 19;
+Params const kEmptyCompound = Flag(true) + U32(99) + U32(0) + Flag(true) + U16(0) + U32(0) + Flag(true);
+
+TEST_F(ReplyMemory, AbsentCellsShareTheValueThatTheyRepeat) {
+    // One record of 256 bytes, then 20,000,000 that repeat it: under 100 KB on the wire, once compressed.
+    ExpectCursor("absent cells",
+                 Column(kString, 20'000'001, Cell(Str(std::string(256, 'x'))).narrow + std::string(20'000'000, '\0')));
+}
+
+TEST_F(ReplyMemory, EveryOtherKindOfReplyIsBounded) {
+    constexpr std::size_t kCount = 100'000;
+    ExpectCursor("empty texts", Column(kString, kCount, Repeated(Cell(Str("")), kCount)));
+    ExpectCursor("texts of 28 bytes", Column(kString, kCount, Repeated(Cell(Str(std::string(28, 'x'))), kCount)));
+    ExpectCursor("numbers", Column(13, kCount, Repeated(Cell(F64(1)), kCount)));
+    ExpectCursor("nulls", Column(kString, kCount, Repeated(NullCell(), kCount)));
+    ExpectCursor("four billion records without fields", U16(0) + U32(4'000'000'000) + Str("q"));
+    ExpectCursor("many fields", U16(65535) + U32(0) + Raw(Repeated(FieldScript{""}.Description(), 65535)) + Str("q"));
+
+    ExpectResult<Properties>("properties", U32(kCount) + Raw(Repeated(Str("") + U32(1) + Flag(true), kCount)));
+    ExpectResult<Values>("absent values", U32(kCount) + Raw(std::string(kCount, '\0')));
+    ExpectResult<Values>("null values", U32(kCount) + Raw(Repeated(TypedValue(kString, 0, {}), kCount)));
+    ExpectResult<Values>("compounds", U32(kCount) + Raw(Repeated(kEmptyCompound, kCount)));
+    ExpectResult<RowsOfValues>("rows of values", U32(kCount) + Raw(Repeated(U32(0), kCount)));
+    ExpectResult<Strings>("texts", U32(kCount) + Raw(Repeated(Str(""), kCount)));
+    ExpectResult<Rows>("row sets", Flag(true) + U32(kCount) + Raw(Repeated(U32(1), kCount)));
+}
+
+} // namespace
+
+TEST_F(ReplyMemory, RunningOutOfMemoryIsTheLibrarysOwnError) {
+    constexpr std::size_t kCount = 100'000;
+    Params const texts = Column(kString, kCount, Repeated(Cell(Str(std::string(100, 'x'))), kCount));
+    Params const values = One(U32(kCount) + Raw(Repeated(TypedValue(kString, 0, {}), kCount)));
+    Route const route{connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7};
+    struct {
+        std::uint32_t command;
+        Params reply;
+        std::function<void()> read;
+    } const cases[] = {
+        {kSelect, Flag(true) + ID(0) + texts, [&] { database->SqlSelect("q"); }},
+        {0xABCD, values, [&] { CallOver(route, Command<Values()>{0xABCD}); }},
+    };
+    for (auto const& [command, reply, read] : cases) {
+        std::string const plain = Encode(kAccepted, reply, 886, false);
+        server.ExpectAny(command).Then([&](peer::Packet const&) { server.SendBytes(plain); });
+        gCap = gLive + 2 * plain.size(); // Room for the reply, but not for what it holds.
+        unsigned int const error = ErrorOf<xInsufficientError>(read);
+        gCap = kCap;
+        EXPECT_EQ(error, 0x82000U);
+        EXPECT_TRUE(connection->get_IsConnected());
+    }
+    EXPECT_EQ(database->get_CursorCount(), 0U);
+}
+
+TEST(ReplyMemoryMeter, CountsAndCaps) {
+    Meter const meter;
+    auto block = std::make_unique<char[]>(1000);
+    EXPECT_GE(meter.Held(), 1000);
+    block.reset();
+    EXPECT_GE(meter.Peak(), 1000U);
+    EXPECT_THROW((void)std::make_unique<char[]>(kCap + 1), std::bad_alloc);
+}
