@@ -30,7 +30,9 @@ class YSHARED_API I_Connection : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Connection;
 
-    /// Connects, agrees on a protocol and logs in; answers the connection's id. A failure leaves it closed.
+    /// Connects, agrees on a protocol and logs in; answers the connection's id. A failure leaves it closed: one to
+    /// connect is `xConnectionError` with `kErrorConnection`, whose `what()` names the host, the port and the reason.
+    /// Objects of an earlier opening stay bound to that one, and only throw.
     virtual unsigned long long Open() = 0;
 
     /// Waits for a request of another thread to end, then closes. With `sendClose` the server is told first.
@@ -49,6 +51,7 @@ public:
     virtual char const* get_Encoding() const = 0;
     virtual bool get_IsSingleByte() const = 0;
 
+    /// The request connection's two faces, for the library's proxies; null while the connection is closed.
     virtual smart_ptr<I_IStream> get_IStream() const = 0;
     virtual smart_ptr<I_OStream> get_OStream() const = 0;
 
@@ -59,6 +62,7 @@ public:
     virtual String get_HostName() const = 0;
     virtual String get_UserName() const = 0;
     virtual String get_Password() const = 0;
+    /// After `Open`, the port that answered, which may be the one after the default.
     virtual unsigned short get_Port() const = 0;
 
     /// The id that the server gave the connection, 0 while it is closed. `get_ID` is its low half.
@@ -73,8 +77,11 @@ public:
     virtual unsigned int get_ResponseTimeout() const = 0;
     virtual void put_ResponseTimeout(unsigned int seconds) = 0;
 
+    // These two serve the library's own requests.
+
     /// Records the error and throws it. Any level but an error reply closes the connection first.
     virtual void HandleError(ErrorLevel level, I_PacketRcv* reply) = 0;
+    /// Throws the reply's error as `xConnectionError` with the server's code, unless its code is the expected one.
     virtual void VerifyResponse(I_PacketRcv& reply, unsigned int expectedCode) const = 0;
 
     /// Both answer the text of the last recorded error.
@@ -85,12 +92,17 @@ public:
     virtual unsigned int get_StateVariable(EStateVariable variable) const = 0;
     virtual void put_StateVariable(EStateVariable variable, EStateVariableValue value) = 0;
 
+    // These three serve the library's proxies.
+
     /// Null before the first `Open`. Each `Open` replaces it, so hold the lock until you have taken a reference.
     virtual StubRegistry* get_ClientStubRegistry() const = 0;
+    /// The connection's own, for its requests; never null.
     virtual smart_ptr<I_Compressor> get_Compressor() const = 0;
+    /// Held by each request until its reply has been read; never null, and it lives as long as the connection.
     virtual Thread_Mutex_Recursive_Posix* get_Lock() const = 0;
 
-    /// The first step of `Open`: connects and reads the server's greeting.
+    /// The first step of `Open`, which calls it: connects and reads the server's greeting. A failure throws as `Open`
+    /// does and leaves the connection closed.
     virtual void MakePhysicalConnection() = 0;
 
     /// The options of the next `Open`.

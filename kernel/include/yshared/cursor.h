@@ -23,6 +23,7 @@ public:
     virtual bool CanUpdate() const = 0;
     virtual bool CanDelete() const = 0;
 
+    /// The tables that the select read. The index is the server's.
     virtual unsigned int get_OriginalTablesCount() const = 0;
     virtual String get_OriginalTableName(unsigned int index) const = 0;
 
@@ -44,6 +45,7 @@ public:
     virtual bool NextRecord_ODBC() = 0;
     virtual bool PrevRecord_ODBC() = 0;
 
+    /// Answer the server's number. A client-side cursor sends nothing and answers 0.
     virtual int Prepare(String const& query) = 0;
     virtual int Execute() = 0;
 
@@ -52,6 +54,8 @@ public:
     virtual unsigned int get_Position() const = 0;
     virtual bool put_Position(unsigned int position) = 0;
 
+    /// Passed on to the server's cursor, whose machinery they belong to; a client-side cursor ignores them. An
+    /// application has no use for them.
     virtual void put_OwnsTable(smart_ptr<I_Table> table) = 0;
     virtual void put_OwnsCursor(smart_ptr<I_Cursor> cursor) = 0;
 

@@ -24,6 +24,8 @@ public:
     /// The records that a search looks at; null means all of them.
     using Selection = smart_ptr<I_RowSet const>;
 
+    /// Steps of the server's own making and converting of a field, passed on as they are. An application makes and
+    /// converts fields with the table's `CreateField` and `ConvertField`.
     virtual void FinishCreate(smart_ptr<I_Table> table, unsigned int type, unsigned short options,
                               smart_ptr<I_PropertyContainer const> properties = nullptr) = 0;
     virtual void FinishConvert(smart_ptr<I_Table> table, unsigned int type, unsigned short options,
@@ -173,6 +175,8 @@ public:
     virtual void Compact() = 0;
     virtual void Reindex() = 0;
     virtual void Repair() = 0;
+
+    /// Passed on to the server, whose machinery it belongs to; an application has no use for it.
     virtual void OnDatabaseDestroy() = 0;
 };
 

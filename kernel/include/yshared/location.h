@@ -12,12 +12,15 @@ public:
 
     virtual smart_ptr<I_Location> Clone() const = 0;
 
+    /// The text belongs to the location and lasts until `put_Path`.
     virtual String const& get_Path() const = 0;
     virtual void put_Path(unsigned short const* path) = 0;
     virtual void put_Path(String const& path) = 0;
 
+    /// True for an empty path, as is `get_IsEmpty`.
     virtual bool get_IsUndefined() const = 0;
 
+    /// Each answers a new location. A child's name is taken as relative, even when it starts with a separator.
     virtual smart_ptr<I_Location> get_ChildLocation(char const* name) const = 0;
     virtual smart_ptr<I_Location> get_ChildLocation(unsigned short const* name) const = 0;
     virtual smart_ptr<I_Location> get_ChildLocation(String const& name) const = 0;

@@ -37,6 +37,7 @@ public:
     explicit NotificationQueue(unsigned long usualCount);
     ~NotificationQueue() override;
 
+    /// The listener fills the queue with this and `AddFailure`; an application has no use for them.
     void AddNotification(smart_ptr<Notification> notification);
 
     /// Takes the oldest one, waiting up to `timeout` for it to arrive; null when none did. A failure of the

@@ -7,7 +7,8 @@
 namespace zem::ysql {
 
 /// A file of report designs and documents on the server, made by `yclient::CreateYProject`. The texts of the document
-/// operations travel as they are given; the server gives them their meaning.
+/// operations travel as they are given; the server gives them their meaning, as it does the indexes of documents and
+/// reports.
 class YSHARED_API I_YProject : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_YProject;

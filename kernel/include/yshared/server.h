@@ -12,7 +12,8 @@ struct UserEntry {
     bool flag = false; ///< As given to `AddUser`.
 };
 
-/// Administers the server at the other end of a connection; made by `yclient::CreateServer`.
+/// Administers the server at the other end of a connection; made by `yclient::CreateServer`. Indexes are the server's,
+/// and a name given as `unsigned short const*` is UTF-16 that ends with a 0.
 class YSHARED_API I_Server : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Server;

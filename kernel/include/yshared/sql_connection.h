@@ -31,6 +31,7 @@ public:
     virtual smart_ptr<I_SqlDatabase> get_ActiveDatabase() = 0;
 
     virtual String get_SqliteLibVersion() const = 0;
+    /// The index is the server's.
     virtual unsigned short get_SqliteDatabaseCount() const = 0;
     virtual String get_SqliteDatabaseName(unsigned short index) = 0;
 

@@ -45,6 +45,8 @@ public:
 
     virtual smart_ptr<I_SqliteStatement> CreateStatement(String const& query) = 0;
     virtual void CloseStatement(smart_ptr<I_SqliteStatement> statement) = 0;
+    /// The index is the server's. Answers the statement that this client already holds, or a new one that the database
+    /// then holds as its own.
     virtual smart_ptr<I_SqliteStatement> get_Statement(unsigned int index) = 0;
 
     virtual void SqlExecute(String const& query) = 0;

@@ -67,6 +67,7 @@ public:
     virtual bool get_IndexChanges() const = 0;
     virtual void put_IndexChanges(bool indexChanges) = 0;
 
+    /// The index, like that of `get_KeyValue`, is the server's; null when there is no such link.
     virtual unsigned short get_LinkCount() const = 0;
     virtual smart_ptr<I_Link> get_Link(unsigned short index) const = 0;
     virtual smart_ptr<I_Link> get_Link(String const& name) const = 0;
@@ -130,6 +131,8 @@ public:
     virtual void Compact() = 0;
     virtual void Reindex() = 0;
     virtual void Repair() = 0;
+
+    /// Passed on to the server, whose machinery it belongs to; an application has no use for it.
     virtual void OnDatabaseDestroy() = 0;
 
     // `file` is on this machine, and one that cannot be moved throws `xOSFileError`. The other arguments are the
