@@ -2,19 +2,13 @@
 
 #include <yclient/yclient.h>
 
-#include <iomanip>
 #include <iostream>
 
 using namespace zem;
 
 namespace {
 
-void Report(char const* kind, xException const& error) {
-    std::cout << kind << ", code 0x" << std::hex << std::uppercase << error.get_ErrorCode() << std::dec;
-    if (String const text = error.get_Text(); !text.isEmpty())
-        std::cout << ": " << text;
-    std::cout << '\n';
-}
+void Report(char const* kind, xException const& error) { std::cout << kind << ": " << error.what() << '\n'; }
 
 smart_ptr<ysql::I_SqlDatabase> OpenDatabase(smart_ptr<I_Connection> const& connection, bool create) {
     auto const sql = yclient::CreateSqlDatabase(connection);
@@ -31,6 +25,14 @@ int main(int argc, char** argv) try {
         throw std::invalid_argument("usage: errors HOST PORT");
 
     yclient::YestraInitC();
+
+    // Nothing listens on port 1: the connection stays closed, and the error names the host, the port and the reason.
+    try {
+        yclient::CreateConnection(argv[1], "guest", "", "UTF-8", 1)->Open();
+    } catch (xConnectionError const& error) {
+        Report("Cannot connect", error);
+    }
+
     auto const connection = yclient::CreateConnection(argv[1], "guest", "", "UTF-8", std::stoi(argv[2]));
     connection->Open();
     auto sql = OpenDatabase(connection, true);
