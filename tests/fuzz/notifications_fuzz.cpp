@@ -23,13 +23,17 @@ namespace {
 using namespace peer;
 using namespace std::chrono_literals;
 
-enum EFlag : char { kWideIDs = 1 };
+enum EFlag : char { kWideIDs = 1, kShortQueue = 2 };
 enum EPiece : char { kReply = 'r', kNotification = 'n', kFramed = 'f', kRaw = 'p' };
 
 constexpr std::uint32_t kNotificationCode = 84;
 constexpr std::uint32_t kConnectionID = 7;
 constexpr std::uint16_t kChannelPort = 2;
 constexpr std::uint64_t kCenterID = 0xCE;
+constexpr unsigned long kShortQueueLength = 2;
+
+// Once the listener has gone, each wait takes a notification or a failure from the queue, which therefore empties.
+constexpr int kMostWaits = 2 * zem::NotificationQueue::kDefaultMaxCount;
 
 // Long enough for any listener that reads on, short enough to stay below the fuzzer's time-out when it hangs.
 constexpr auto kPatience = 2s;
@@ -160,8 +164,8 @@ ReaderWatch::~ReaderWatch() {
 
 std::string Piece(EPiece kind, Params const& params) { return std::string(kSeparator) + char{kind} + params.narrow; }
 
-std::string Seed(bool wideIDs, std::initializer_list<std::string> notifications) {
-    std::string seed(1, wideIDs ? kWideIDs : 0);
+std::string Seed(char flags, std::initializer_list<std::string> notifications) {
+    std::string seed(1, flags);
     seed += Piece(kReply, U8(kAccepted));
     for (std::string const& notification : notifications)
         seed += notification;
@@ -175,36 +179,49 @@ std::string Posted(EPiece kind, std::string_view message, std::int16_t priority 
 } // namespace
 
 bool Run(std::string_view input) {
-    bool const wideIDs = !input.empty() && (input[0] & kWideIDs);
-    RequestServer requests(wideIDs);
-    ChannelServer channel(Pieces(input), wideIDs);
+    char const flags = input.empty() ? 0 : input[0];
+    RequestServer requests(flags & kWideIDs);
+    ChannelServer channel(Pieces(input), flags & kWideIDs);
     std::size_t taken = 0;
+    std::size_t dropped = 0;
     bool isOpen = false;
     WithConnection(requests, {.overSockets = true, .notifications = &channel}, [&](zem::I_Connection& connection) {
+        zem::smart_ptr<zem::NotificationQueue> const queue = connection.GetNotificationQueue();
+        if (flags & kShortQueue)
+            queue->put_MaxCount(kShortQueueLength);
         connection.UseNotifications();
         isOpen = Succeeds([&] { connection.Open(); });
         if (!isOpen)
             return;
         channel.AwaitReaderEnd();
-        zem::smart_ptr<zem::NotificationQueue> const queue = connection.GetNotificationQueue();
-        zem::smart_ptr<zem::Notification> notification;
-        while (Succeeds([&] { notification = queue->WaitForNotification(0ms); }) && notification) {
-            notification->get_Channel().toUTF8();
-            notification->get_Message().toUTF8();
-            ++taken;
+        for (int wait = 0; wait < kMostWaits; ++wait) {
+            zem::smart_ptr<zem::Notification> notification;
+            bool const isTaken = Succeeds([&] { notification = queue->WaitForNotification(0ms); });
+            if (isTaken && !notification)
+                break;
+            if (notification) {
+                notification->get_Channel().toUTF8();
+                notification->get_Message().toUTF8();
+                ++taken;
+            }
         }
+        dropped = queue->get_DroppedCount();
     });
-    return isOpen && taken == channel.NotificationCount();
+    return isOpen && taken + dropped == channel.NotificationCount();
 }
 
 std::vector<std::string> Seeds() {
     // clang-format off
     return {
-        Seed(false, {Posted(kNotification, "one", 1), Posted(kFramed, "two", -2), Posted(kNotification, "")}),
-        Seed(true, {Posted(kFramed, "one"), Posted(kNotification, std::string(300, 'x'))}),
-        Seed(false, {Posted(kNotification, "before"), Piece(kNotification, Str16(u"wide") + Str16(u"é") + I16(3)),
-                     Piece(kReply, U8(kAccepted)), Piece(kRaw, Raw("after"))}),
-        Seed(false, {}),
+        Seed(0, {Posted(kNotification, "one", 1), Posted(kFramed, "two", -2), Posted(kNotification, "")}),
+        Seed(kWideIDs, {Posted(kFramed, "one"), Posted(kNotification, std::string(300, 'x'))}),
+        Seed(kShortQueue, {Posted(kNotification, "1"), Posted(kNotification, "2"), Posted(kFramed, "3"),
+                           Posted(kNotification, "4")}),
+        // A malformed notification is dropped, and a packet of another kind ends the listener.
+        Seed(0, {Posted(kNotification, "before"), Piece(kRaw, Raw(Encode(kNotificationCode, Str("cut"), 886, false))),
+                 Piece(kNotification, Str16(u"wide") + Str16(u"é") + I16(3)), Piece(kReply, U8(kAccepted)),
+                 Piece(kRaw, Raw("after"))}),
+        Seed(0, {}),
     };
     // clang-format on
 }

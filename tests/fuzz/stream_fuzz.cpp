@@ -23,7 +23,18 @@ constexpr std::string_view kPingWord = "\xF1\xF2\xF3\xF4";
 constexpr std::uint32_t kConnectionID = 7;
 
 // A request for each way in which the stream's buffer takes bytes: within it, filling it, and past it whole.
-constexpr std::size_t kNameLengths[] = {0, 8, 1500, 5000};
+constexpr std::size_t kNameLengths[] = {0, 8, 1200, 5000};
+
+// A long request is compressed, so a name must be as good as random to keep its length.
+zem::String Name(std::size_t length) {
+    std::string name(length, ' ');
+    std::uint32_t state = 1;
+    for (char& letter : name) {
+        state = state * 1'103'515'245 + 12'345;
+        letter = static_cast<char>('!' + (state >> 16) % 90);
+    }
+    return name.c_str();
+}
 
 class StreamServer final : public MemoryServer {
 public:
@@ -82,7 +93,7 @@ bool Run(std::string_view input) {
             return;
         successes += Succeeds([&] { administrator->get_Version(); });
         for (std::size_t length : kNameLengths)
-            successes += Succeeds([&] { administrator->get_Variable(zem::String(std::string(length, 'n').c_str())); });
+            successes += Succeeds([&] { administrator->get_Variable(Name(length)); });
     });
     return successes == 1 + std::size(kNameLengths);
 }
