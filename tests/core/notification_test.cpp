@@ -128,6 +128,23 @@ TEST_F(Notifications, AWaitIsEndedByTheFailureAndAClosingConnectionReportsNone) 
     EXPECT_EQ(FailureOf(*queue, 50ms), "none");
 }
 
+TEST_F(Notifications, OneOverTheReplyCeilingEndsTheListenerWithThatReason) {
+    connection->put_MaxReplySize(1000);
+    Reopen();
+    for (std::string const& tooLong : {Posted(std::string(2000, 'x')), Frame(Posted(std::string(2000, 'y')))}) {
+        channel.SendBytes(tooLong + Posted("after"));
+        try {
+            queue->WaitForNotification(10s);
+            ADD_FAILURE() << "nothing was reported";
+        } catch (xConnectionError const& failure) {
+            EXPECT_EQ(failure.get_Text(1), kFailed);
+            EXPECT_NE(failure.get_Text(2).toUTF8().find("(put_MaxReplySize)"), std::string::npos);
+        }
+        EXPECT_FALSE(queue->WaitForNotification(50ms));
+        Reopen();
+    }
+}
+
 TEST_F(Notifications, AFullQueueDropsTheOldestAndCountsThem) {
     EXPECT_EQ(queue->get_MaxCount(), 10000U);
     queue->put_MaxCount(10);
