@@ -20,8 +20,6 @@ public:
     explicit Channels(bool wideIDs) : mWideIDs(wideIDs) {}
 
     void Subscribe(Id connection, std::string const& channel, Writer const& writer);
-    void UnSubscribe(Id connection, std::string const& channel);
-    void UnSubscribeAll(Id connection);
 
     /// Sends to every connection that has subscribed to the channel and opened its way for notifications.
     void Notify(std::string const& channel, std::string const& message, std::uint16_t priority);

@@ -15,8 +15,6 @@ public:
         Channels& channels = mClient.channels;
         switch (request.command) {
         case kSubscribe: channels.Subscribe(mClient.ID(), request.Text(), mClient.writer); return {};
-        case kUnSubscribe: channels.UnSubscribe(mClient.ID(), request.Text()); return {};
-        case kUnSubscribeAll: channels.UnSubscribeAll(mClient.ID()); return {};
         case kNotify: {
             std::string const channel = request.Text();
             std::string const message = request.Text();
@@ -32,8 +30,6 @@ public:
 private:
     enum : std::uint32_t {
         kSubscribe = 0x980C3353,
-        kUnSubscribe = 0xB315A491,
-        kUnSubscribeAll = 0x25BAAC4E,
         kNotify = 0xA6842312,
     };
 
@@ -47,12 +43,6 @@ void Channels::Subscribe(Id connection, std::string const& channel, Writer const
     listener.channels.insert(channel);
     listener.writer = writer;
 }
-
-void Channels::UnSubscribe(Id connection, std::string const& channel) {
-    mListeners[connection].channels.erase(channel);
-}
-
-void Channels::UnSubscribeAll(Id connection) { mListeners[connection].channels.clear(); }
 
 void Channels::Notify(std::string const& channel, std::string const& message, std::uint16_t priority) {
     constexpr std::uint32_t kNotification = 84;
