@@ -62,6 +62,9 @@ void Exchange::Transfer(FileMover& mover, smart_ptr<I_Location> const& file) {
     } catch (xOSFileError const&) {
         if (!mTransferFailure)
             mTransferFailure = std::current_exception();
+    } catch (xReplyTooLong const&) {
+        Connection().Close(false);
+        throw;
     } catch (...) {
         mRoute.input->Invalidate(); // Nobody will read the operation's reply.
         throw;

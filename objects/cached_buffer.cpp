@@ -23,7 +23,7 @@ bool CachedBuffer::FetchData(Fetch const& fetch) {
     if (!reply)
         return false;
     reply->RewindToStartPosition();
-    ReceiveOne(*reply, fetch.keepsEdits);
+    Decoding([&] { ReceiveOne(*reply, fetch.keepsEdits); });
     return true;
 }
 

@@ -140,7 +140,7 @@ bool DynamicBuffer::FetchData(Fetch const& fetch) {
     call.ReleaseLock();
     if (!HasRecord(call.Reply()))
         return false;
-    ReceiveOne(call.Reply(), fetch.keepsEdits);
+    Decoding([&] { ReceiveOne(call.Reply(), fetch.keepsEdits); });
     return true;
 }
 

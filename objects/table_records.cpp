@@ -126,12 +126,12 @@ void YC_Table_imp::SendDirtyFields(I_PacketSnd& request) {
 void YC_Table_imp::ReceiveInternallyModifiedFields(Exchange& call, bool allFields) {
     if (call.ServerProtocol() >= kProtocolWithModifiedPositions) {
         for (unsigned int position = 0; (position = call.Get<ULong>()) != kEndOfModifiedFields;)
-            ReceiveModified(mFields->get_ItemAt(position), call.Reply());
+            Decoding([&] { ReceiveModified(mFields->get_ItemAt(position), call.Reply()); });
         return;
     }
     for (auto const& field : allFields ? std::span(mFields->begin(), mFields->end()) : UserFields())
         if (field->get_IsMethod())
-            ReceiveModified(field, call.Reply());
+            Decoding([&] { ReceiveModified(field, call.Reply()); });
 }
 
 } // namespace zem

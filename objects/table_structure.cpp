@@ -51,7 +51,7 @@ void YC_Table_imp::ReceiveStructure() {
     unsigned int const fieldCount = userFieldCount + systemFieldCount;
     if (fieldCount > std::numeric_limits<unsigned short>::max())
         ThrowMalformedReply();
-    FieldArray const fields = ReceiveFields(call.Reply(), fieldCount, false);
+    FieldArray const fields = Decoding([&] { return ReceiveFields(call.Reply(), fieldCount, false); });
 
     mSystemFieldCount = systemFieldCount;
     if (mRecords)

@@ -94,7 +94,8 @@ smart_ptr<I_SqliteCursor> YC_SqliteStatement::ReceiveCursor(Exchange& call, ECur
         return mOpenCursor = interface_cast<I_SqliteCursor>(known);
 
     call.ReleaseLock();
-    auto cursor = SqliteCursor_CreateInstance(id, get_Connection(), this, location, call.Reply());
+    auto cursor =
+        Decoding([&] { return SqliteCursor_CreateInstance(id, get_Connection(), this, location, call.Reply()); });
     auto const lock = LockSameOpening();
     OnInvalidateCursor(); // Another thread may have selected meanwhile, and its cursor must not outlive this object.
     return mOpenCursor = cursor;

@@ -153,6 +153,33 @@ TEST_F(ReplyMemory, EveryOtherKindOfReplyIsBounded) {
 
 } // namespace
 
+TEST_F(ReplyMemory, NotificationsAreBounded) {
+    constexpr std::size_t kCount = 1000;
+    ScriptedPeer channel{{.greeting = ""}};
+    connection->Close();
+    connection->UseNotifications();
+    server.ExpectAny(1).Reply(U16(channel.Port()));
+    channel.Expect(server.ConnectionID(), 19).Reply();
+    server.Expect(server.ConnectionID(), 18).Created(0xCE);
+    connection->Open();
+    smart_ptr<NotificationQueue> const queue = connection->GetNotificationQueue();
+
+    std::string const one = Encode(84, One(Str("") + Str("") + I16(0)), 886, false);
+    std::string const all = Repeated(Raw(one), kCount);
+    std::vector<smart_ptr<Notification>> received;
+    received.reserve(kCount);
+    Meter const meter;
+    channel.SendBytes(all);
+    for (std::size_t i = 0; i < kCount; ++i)
+        if (smart_ptr<Notification> notification = queue->WaitForNotification(10s))
+            received.push_back(std::move(notification));
+    std::size_t const peak = meter.Peak();
+    std::cout << "notifications: " << all.size() << " plain; " << peak << " at the peak; "
+              << double(peak) / double(all.size()) << " a plain byte\n";
+    EXPECT_EQ(received.size(), kCount);
+    EXPECT_LE(peak, kPerByte * all.size() + kFixed);
+}
+
 TEST_F(ReplyMemory, RunningOutOfMemoryIsTheLibrarysOwnError) {
     constexpr std::size_t kCount = 100'000;
     Params const texts = Column(kString, kCount, Repeated(Cell(Str(std::string(100, 'x'))), kCount));

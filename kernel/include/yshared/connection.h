@@ -111,9 +111,10 @@ public:
     /// Uploads a local file into one of the server's folders, under the file's own name.
     virtual void SendFileToServer(smart_ptr<I_Disk_Location> file, YServerLocation where) = 0;
 
-    /// The ceiling on one reply, in bytes once it is decompressed, on this connection and its notification connection:
-    /// 64 MiB unless set, and any thread may set it. A reply that claims more is refused before any of it is kept, with
-    /// `xConnectionError`; the connection is then closed, since its stream is out of step.
+    /// The ceiling on one reply, in bytes once it is decompressed: 64 MiB unless set, and any thread may set it. A
+    /// reply that claims more is refused before any of it is kept, with `xConnectionError`; the connection is then
+    /// closed, since its stream is out of step. The notification connection takes the ceiling that is set when it
+    /// opens, and a notification over it ends the listener, which the next wait for a notification reports.
     virtual unsigned int get_MaxReplySize() const = 0;
     virtual void put_MaxReplySize(unsigned int bytes) = 0;
 };
