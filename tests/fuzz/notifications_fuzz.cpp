@@ -23,7 +23,8 @@ namespace {
 using namespace peer;
 using namespace std::chrono_literals;
 
-enum EFlag : char { kWideIDs = 1, kShortQueue = 2 };
+// The application may use the centre while the listener reads, or close the connection without waiting for it.
+enum EFlag : char { kWideIDs = 1, kShortQueue = 2, kUsesCentre = 4, kClosesEarly = 8 };
 enum EPiece : char { kReply = 'r', kNotification = 'n', kFramed = 'f', kRaw = 'p' };
 
 constexpr std::uint32_t kNotificationCode = 84;
@@ -193,6 +194,10 @@ bool Run(std::string_view input) {
         isOpen = Succeeds([&] { connection.Open(); });
         if (!isOpen)
             return;
+        if (flags & kUsesCentre)
+            Succeeds([&] { connection.GetNotificationCenter()->Subscribe("news"); });
+        if (flags & kClosesEarly)
+            return;
         channel.AwaitReaderEnd();
         for (int wait = 0; wait < kMostWaits; ++wait) {
             zem::smart_ptr<zem::Notification> notification;
@@ -207,7 +212,7 @@ bool Run(std::string_view input) {
         }
         dropped = queue->get_DroppedCount();
     });
-    return isOpen && taken + dropped == channel.NotificationCount();
+    return isOpen && ((flags & kClosesEarly) || taken + dropped == channel.NotificationCount());
 }
 
 std::vector<std::string> Seeds() {
@@ -222,6 +227,8 @@ std::vector<std::string> Seeds() {
                  Piece(kNotification, Str16(u"wide") + Str16(u"é") + I16(3)), Piece(kReply, U8(kAccepted)),
                  Piece(kRaw, Raw("after"))}),
         Seed(0, {}),
+        Seed(kUsesCentre, {Posted(kNotification, "one"), Posted(kFramed, "two")}),
+        Seed(kClosesEarly | kUsesCentre, {Posted(kNotification, "one"), Posted(kNotification, "two")}),
     };
     // clang-format on
 }
