@@ -128,10 +128,17 @@ protected:
 constexpr unsigned int kString = 19;
 Params const kEmptyCompound = Flag(true) + U32(99) + U32(0) + Flag(true) + U16(0) + U32(0) + Flag(true);
 
+// Under the thread sanitizer a tenth of the cells shows the same ratio, in a tenth of its slow time.
+#ifdef __SANITIZE_THREAD__
+constexpr std::uint32_t kAbsentCells = 2'000'000;
+#else
+constexpr std::uint32_t kAbsentCells = 20'000'000;
+#endif
+
 TEST_F(ReplyMemory, AbsentCellsShareTheValueThatTheyRepeat) {
     // One record of 256 bytes, then 20,000,000 that repeat it: under 100 KB on the wire, once compressed.
-    ExpectCursor("absent cells",
-                 Column(kString, 20'000'001, Cell(Str(std::string(256, 'x'))).narrow + std::string(20'000'000, '\0')));
+    ExpectCursor("absent cells", Column(kString, kAbsentCells + 1,
+                                        Cell(Str(std::string(256, 'x'))).narrow + std::string(kAbsentCells, '\0')));
 }
 
 TEST_F(ReplyMemory, EveryOtherKindOfReplyIsBounded) {
