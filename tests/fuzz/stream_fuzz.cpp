@@ -16,11 +16,13 @@ namespace {
 
 using namespace peer;
 
-enum EFlag : char { kPinged = 1 };
+enum EFlag : char { kPinged = 1, kHasLowCeiling = 2 };
 enum EPiece : char { kPlain = 'p', kFramed = 'f', kPing = 'i', kFailure = 't' };
 
 constexpr std::string_view kPingWord = "\xF1\xF2\xF3\xF4";
 constexpr std::uint32_t kConnectionID = 7;
+// Above every reply of the seeds, and below what a mutation soon makes of one.
+constexpr unsigned int kLowCeiling = 64;
 
 // A request for each way in which the stream's buffer takes bytes: within it, filling it, and past it whole.
 constexpr std::size_t kNameLengths[] = {0, 8, 1200, 5000};
@@ -63,12 +65,12 @@ private:
 std::string Piece(EPiece kind, std::string const& bytes = {}) { return std::string(kSeparator) + char{kind} + bytes; }
 
 // With pings, every reply but the first has one before it, and the frames are not wrapped again.
-std::string Seed(bool wideIDs, bool isPinged, EPiece kind) {
+std::string Seed(bool wideIDs, bool isPinged, EPiece kind, char flags = 0) {
     auto const reply = [&](Params const& params) {
         std::string const packet = Encode(kAccepted, params, 886, wideIDs);
         return isPinged ? Piece(kPing, kind == kFramed ? Frame(packet) : packet) : Piece(kind, packet);
     };
-    std::string seed(1, isPinged ? kPinged : 0);
+    std::string seed(1, static_cast<char>(flags | (isPinged ? kPinged : 0)));
     seed += Piece(kPlain, (wideIDs ? U32(0x64646464) + U64(kConnectionID) : U32(kConnectionID)).narrow);
     seed += Piece(kind, Encode(kAccepted, U16(886), 886, wideIDs));
     seed += reply(U16(0)) + reply({}) + reply(Str("1.0"));
@@ -81,9 +83,12 @@ std::string Seed(bool wideIDs, bool isPinged, EPiece kind) {
 
 bool Run(std::string_view input) {
     StreamServer server(input);
-    Login const login{.overSockets = true, .isPinged = !input.empty() && (input[0] & kPinged)};
+    char const flags = input.empty() ? 0 : input[0];
+    Login const login{.overSockets = true, .isPinged = (flags & kPinged) != 0};
     int successes = 0;
     WithConnection(server, login, [&](zem::I_Connection& connection) {
+        if (flags & kHasLowCeiling)
+            connection.put_MaxReplySize(kLowCeiling);
         zem::smart_ptr<zem::ysql::I_Server> administrator;
         Succeeds([&] {
             connection.Open();
@@ -104,6 +109,7 @@ std::vector<std::string> Seeds() {
         for (bool const isPinged : {false, true})
             for (EPiece const kind : {kPlain, kFramed})
                 seeds.push_back(Seed(wideIDs, isPinged, kind));
+    seeds.push_back(Seed(false, true, kFramed, kHasLowCeiling));
     return seeds;
 }
 
