@@ -73,11 +73,14 @@ public:
     /// From now on all reads together must finish within this time.
     void LimitReads(Time_Value const& limit) { mReadDeadline = DeadlineAfter(&limit); }
 
-    /// A reply begins: its reads together must finish within the time-out, however its bytes trickle. A socket
-    /// without a time-out, as a plain one is, waits as long as it takes.
-    void BeginReply() { mReplyDeadline = DeadlineAfter(get_Timeout()); }
+    /// A reply begins. A socket whose reads have a time-out wants the whole reply within it, however its bytes
+    /// trickle. A plain socket's reads have none, so it waits as long as it takes, and spends nothing here.
+    virtual void BeginReply() {}
 
 protected:
+    /// The reads from now on must finish within the time-out, until the next call.
+    void LimitReplyReads() { mReplyDeadline = DeadlineAfter(get_Timeout()); }
+
     /// Runs once the TCP connection stands.
     virtual void OnConnect(INET_Addr const&, Time_Value const*) {}
 

@@ -21,6 +21,7 @@ public:
 
     /// Only a connection with a time-out asks for pings.
     bool get_IsPinged() const override { return get_Timeout() != nullptr; }
+    void BeginReply() override { LimitReplyReads(); }
 
 private:
     void OnConnect(INET_Addr const& address, Time_Value const* timeout) override;
