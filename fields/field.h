@@ -58,6 +58,10 @@ public:
     void PutOriginalFieldID(unsigned short id) override { mOriginalFieldID = id; }
     void PutOriginalTableID(int id) override { mOriginalTableID = id; }
     void PutArrayItemsInfo(unsigned int, unsigned int) override { RenewValue(); }
+    void FollowDatabaseFormat() override {
+        if (mRecipe.FollowsDateFormat())
+            RenewValue();
+    }
 
     smart_ptr<I_Value const> get_Value() const override { return mValue; }
     smart_ptr<I_Value> get_Value(EValueAccess access) override;

@@ -33,6 +33,8 @@ void ValueRecipe::ConsultDatabase(I_Table& table, String const& typeName) {
         format = proxy->CopyDTFormat(); // Another thread's query may be replacing it.
 }
 
+bool ValueRecipe::FollowsDateFormat() const { return NeedsDatabase(type) && !IsEnumerated(type); }
+
 smart_ptr<I_Value> ValueRecipe::Make() const {
     unsigned short const attributes = isNullable ? internal::kNullable : 0;
     smart_ptr<I_Value> value = IsEnumerated(type) ? internal::CreateValue_Enum(enumeration, attributes, true)

@@ -21,6 +21,9 @@ struct ValueRecipe {
     /// server. A cursor may have no database, and a name may have no type: the value then does without.
     void ConsultDatabase(I_Table& table, String const& typeName);
 
+    /// Whether the value shows dates or times in its database's format.
+    bool FollowsDateFormat() const;
+
     smart_ptr<I_Value> Make() const;
 };
 

@@ -45,6 +45,9 @@ public:
     virtual void PutOriginalTableID(int id) = 0;
     virtual void PutArrayItemsInfo(unsigned int itemsType, unsigned int dimSize) = 0;
 
+    /// Takes its database's date format anew, if its kind shows dates. Asks the server nothing.
+    virtual void FollowDatabaseFormat() = 0;
+
     /// Makes `count` empty cells, unless the column exists. Hold a count from the server against the reply first.
     virtual void Allocate(unsigned int count) = 0;
     virtual void Deallocate() = 0;

@@ -155,10 +155,15 @@ smart_ptr<I_Cursor> YC_SqlDatabase::ReceiveCursor(Exchange& call, CursorOptions 
 smart_ptr<QueryResult> YC_SqlDatabase::ReceiveQuery(Exchange& call, CursorOptions const& options) {
     auto const [result, hasFormat] = ReceiveQueryReply(call, [&] { return ReceiveCursor(call, options); });
     result->KeepAlive(ReferenceForResults());
-    if (hasFormat)
+    if (hasFormat) {
         put_DTFormat(result->get_DTFormat());
-    else
+        // The reply brings its format after its cursor, whose fields were made with the one before.
+        if (smart_ptr<I_Cursor> const cursor = result->get_AsCursor())
+            for (unsigned short index = 1; index <= cursor->get_FieldCount(); ++index)
+                Buffered(cursor->get_Field(index)).FollowDatabaseFormat();
+    } else {
         result->get_DTFormat() = CopyDTFormat();
+    }
     return result;
 }
 

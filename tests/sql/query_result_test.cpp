@@ -89,6 +89,20 @@ TEST_F(QueryResults, TheDatabaseRemembersTheLastFormat) {
     EXPECT_EQ(Query(I32(0) + U16(0))->get_DTFormat().dateSep, '!');
 }
 
+TEST_F(QueryResults, ACursorShowsItsDatesInTheFormatOfItsReply) {
+    // One Date column, holding 2001-02-03.
+    Params const dates =
+        U16(1) + U32(1) + FieldScript{.name = "d", .type = 16}.Description() + Cell(I32(11356)) + Str("the query");
+    auto const text = [&](Params const& tail) {
+        auto const cursor = Query(I32(1) + U16(0) + Flag(true) + ID(0) + dates + tail)->get_AsCursor();
+        EXPECT_TRUE(cursor->FirstRecord());
+        return cursor->get_Field(1)->get_Value()->get_String().toUTF8();
+    };
+    EXPECT_EQ(text(QueryTail()), "02/03/2001");
+    EXPECT_EQ(text(Flag(true) + FormatWith('!') + U16(0) + U32(0)), "2001!02!03");
+    EXPECT_EQ(text(QueryTail()), "2001!02!03"); // As its database now shows dates.
+}
+
 TEST_F(QueryResults, AReplyThatBreaksOffTakesItsCursorAlong) {
     server.ExpectAny(kQuery).Reply(I32(1) + U16(0) + Flag(true) + ID(0) + ID(kCursorID) + Flag(false) + U16(1) +
                                    U32(~0U));
