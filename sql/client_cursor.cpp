@@ -130,8 +130,17 @@ unsigned long long YC_Cursor_Client::get_Size() const {
     return size;
 }
 
+// A result without fields claims its records in a few bytes, so the set of them is held to what a reply could hold:
+// one record for each byte under the ceiling. A result with fields never reaches that.
 smart_ptr<I_RowSet> YC_Cursor_Client::SelectAllRecords() const {
-    return get_RecordCount() == 0 ? nullptr : MakeNewRowSet(make_smart<BitSet_01>(get_RecordCount()));
+    unsigned int const count = get_RecordCount();
+    if (count == 0)
+        return nullptr;
+    if (unsigned int const most = Connection().get_MaxReplySize(); count > most)
+        throw xInsufficientError(kErrorConnection, "A set of " + std::to_string(count) +
+                                                       " records is more than the connection's ceiling of " +
+                                                       std::to_string(most) + " allows (put_MaxReplySize).");
+    return Decoding([&] { return MakeNewRowSet(make_smart<BitSet_01>(count)); });
 }
 
 } // namespace

@@ -72,7 +72,15 @@ TEST_F(ClientCursor, RecordsWithoutFieldsAreHeldAsTheirCount) {
         EXPECT_EQ(cursor->get_Position(), 3'999'999'999U);
         EXPECT_FALSE(cursor->put_Position(4'000'000'001U));
         EXPECT_EQ(cursor->get_FieldCount(), 0);
+        // A set of them all would be 16 GB.
+        EXPECT_EQ(ErrorOf([&] { cursor->SelectAllRecords(); }), 0x82000U);
     }
+    server.ExpectAny(kSelect).Reply(Flag(true) + ID(0) + U16(0) + U32(4) + Str("q"));
+    Cursor const four = database->SqlSelect("q");
+    connection->put_MaxReplySize(4);
+    EXPECT_EQ(four->SelectAllRecords()->get_Count(), 4U);
+    connection->put_MaxReplySize(3);
+    EXPECT_EQ(ErrorOf([&] { four->SelectAllRecords(); }), 0x82000U);
 }
 
 TEST_F(ClientCursor, OnlyTheOdbcMovesPassTheEnds) {
