@@ -159,7 +159,7 @@ smart_ptr<QueryResult> YC_SqlDatabase::ReceiveQuery(Exchange& call, CursorOption
         put_DTFormat(result->get_DTFormat());
         // The reply brings its format after its cursor, whose fields were made with the one before.
         if (smart_ptr<I_Cursor> const cursor = result->get_AsCursor())
-            for (unsigned short index = 1; index <= cursor->get_FieldCount(); ++index)
+            for (unsigned int index = 1; index <= cursor->get_FieldCount(); ++index)
                 Buffered(cursor->get_Field(index)).FollowDatabaseFormat();
     } else {
         result->get_DTFormat() = CopyDTFormat();

@@ -103,6 +103,16 @@ TEST_F(QueryResults, ACursorShowsItsDatesInTheFormatOfItsReply) {
     EXPECT_EQ(text(QueryTail()), "2001!02!03"); // As its database now shows dates.
 }
 
+TEST_F(QueryResults, ACursorOfEveryFieldThatAReplyCanNameTakesItsFormat) {
+    Params set = U16(0xFFFF) + U32(0);
+    for (unsigned int field = 0; field < 0xFFFF; ++field)
+        set += FieldScript{.name = "d" + std::to_string(field), .type = 16}.Description();
+    auto const cursor =
+        Query(I32(1) + U16(0) + Flag(true) + ID(0) + set + Str("q") + Flag(true) + FormatWith('!') + U16(0) + U32(0))
+            ->get_AsCursor();
+    EXPECT_EQ(cursor->get_FieldCount(), 0xFFFF);
+}
+
 TEST_F(QueryResults, AReplyThatBreaksOffTakesItsCursorAlong) {
     server.ExpectAny(kQuery).Reply(I32(1) + U16(0) + Flag(true) + ID(0) + ID(kCursorID) + Flag(false) + U16(1) +
                                    U32(~0U));
