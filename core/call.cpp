@@ -78,10 +78,7 @@ xInsufficientError const& OutOfMemoryError() {
 
 void Exchange::Receive() {
     try {
-        mReply.Recieve();
-    } catch (xReplyTooLong const&) {
-        Connection().Close(false); // As `ReceiveReply` does.
-        throw;
+        ReceiveReply(mReply, Connection());
     } catch (xStreamError const&) {
         // When the transfer had to give the stream up, its own failure is the one to tell.
         if (!mTransferFailure)

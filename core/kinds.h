@@ -134,9 +134,11 @@ smart_ptr<I_Value> CallForValue(Route const& route, DTFormat const& format, Comm
                                 typename Params::Argument... arguments) {
     Exchange call(route, command, arguments...);
     call.Run();
-    smart_ptr<I_Value> value;
-    GetValueParam(call.Reply(), value, format);
-    return value;
+    return Decoding([&] {
+        smart_ptr<I_Value> value;
+        GetValueParam(call.Reply(), value, format);
+        return value;
+    });
 }
 
 } // namespace zem

@@ -20,7 +20,7 @@ constexpr unsigned int kEndOfModifiedFields = 0xF7F7F7F7;
 void ReceiveModified(smart_ptr<I_Field> const& field, PacketRcv& reply) {
     if (!field)
         ThrowMalformedReply();
-    Buffered(field).GetData(reply, false);
+    Decoding([&] { Buffered(field).GetData(reply, false); });
     field->put_IsDirty(true); // Or the record buffer would blank it.
 }
 
@@ -126,12 +126,12 @@ void YC_Table_imp::SendDirtyFields(I_PacketSnd& request) {
 void YC_Table_imp::ReceiveInternallyModifiedFields(Exchange& call, bool allFields) {
     if (call.ServerProtocol() >= kProtocolWithModifiedPositions) {
         for (unsigned int position = 0; (position = call.Get<ULong>()) != kEndOfModifiedFields;)
-            Decoding([&] { ReceiveModified(mFields->get_ItemAt(position), call.Reply()); });
+            ReceiveModified(mFields->get_ItemAt(position), call.Reply());
         return;
     }
     for (auto const& field : allFields ? std::span(mFields->begin(), mFields->end()) : UserFields())
         if (field->get_IsMethod())
-            Decoding([&] { ReceiveModified(field, call.Reply()); });
+            ReceiveModified(field, call.Reply());
 }
 
 } // namespace zem
