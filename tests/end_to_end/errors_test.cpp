@@ -1,21 +1,10 @@
 #include "tests/end_to_end/fixture.h"
-
-#include <functional>
+#include "tests/support/thrown.h"
 
 using namespace zem;
 using namespace test;
 
 namespace {
-
-/// What an action's `xException` says; "none" when it throws nothing.
-std::string WhatOf(std::function<void()> const& action) {
-    try {
-        action();
-    } catch (xException const& error) {
-        return error.what();
-    }
-    return "none";
-}
 
 class EndToEndErrors : public StandInTest {
 protected:

@@ -22,6 +22,7 @@ using namespace std::literals;
 using peer::Raw;
 using peer::ScriptedPeer;
 using test::ErrorOf;
+using test::WhatOf;
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned int kQuestion = 0x1234;
@@ -45,17 +46,6 @@ std::string Ask(I_Connection& connection, std::string const& bytes = "?") {
     reply.Recieve();
     std::size_t const size = reply.get_BytesLeft();
     return {static_cast<char const*>(reply.BorrowBinaryParam(size)), size};
-}
-
-/// What an action's `xSSLError` says.
-template <class Action>
-std::string TlsFailure(Action action) {
-    try {
-        action();
-    } catch (xSSLError const& error) {
-        return error.what();
-    }
-    return "none";
 }
 
 class Tls : public testing::Test {
@@ -107,7 +97,7 @@ TEST_F(Tls, RefusesABadCertificateBeforeSendingAnything) {
           {"localhost", authority.Serve("DNS:localhost", -1), "certificate has expired"},
           {"localhost", peer::Authority().Serve(), "certificate signature failure"}}) {
         ScriptedPeer impostor({.secure = secure});
-        EXPECT_EQ(TlsFailure([&, host = host] { Open(impostor.Port(), host); }),
+        EXPECT_EQ(WhatOf<xSSLError>([&, host = host] { Open(impostor.Port(), host); }),
                   "error 0x63501: The server's certificate was not accepted: "s + reason);
         EXPECT_FALSE(yclient::IsServerRunning(host, impostor.Port(), true));
         EXPECT_TRUE(impostor.Commands().empty());
@@ -120,7 +110,7 @@ TEST_F(Tls, TrustsTheGivenFolderOrElseTheSystem) {
     EXPECT_TRUE(yclient::IsServerRunning("localhost", server.Port(), true));
 
     yclient::SetTrustStore({});
-    EXPECT_EQ(TlsFailure([&] { Open(server.Port()); }),
+    EXPECT_EQ(WhatOf<xSSLError>([&] { Open(server.Port()); }),
               "error 0x63501: The server's certificate was not accepted: unable to get local issuer certificate");
 
     yclient::SetTrustStore(folder.Path("absent.pem"));
@@ -137,10 +127,11 @@ TEST_F(Tls, AHandshakeFailsWithAPeerThatIsPlainOrGoneOrSilent) {
     }});
     ScriptedPeer const gone({.secure = [](int) { return nullptr; }});
     peer::Listener const silent;
-    EXPECT_EQ(TlsFailure([&] { Open(plain.Port()); }),
+    EXPECT_EQ(WhatOf<xSSLError>([&] { Open(plain.Port()); }),
               "error 0x63000: The TLS handshake failed: wrong version number (SSL error 1)");
     EXPECT_EQ(ErrorOf<xSSLError>([&] { Open(gone.Port()); }), 0x63000U);
-    EXPECT_EQ(TlsFailure([&] { Open(silent.Port(), "localhost", 1); }), "error 0x63000: TLS failed: timeout error");
+    EXPECT_EQ(WhatOf<xSSLError>([&] { Open(silent.Port(), "localhost", 1); }),
+              "error 0x63000: TLS failed: timeout error");
 }
 
 TEST_F(Tls, PingsKeepASlowRequestAliveAndAreDropped) {
@@ -168,7 +159,7 @@ TEST_F(Tls, RawBytesThatLookLikeAPingAreData) {
 TEST_F(Tls, AReadThatTimesOutEndsTheConnection) {
     auto const connection = Open(server.Port(), "localhost", kShortTimeout);
     server.ExpectAny(kQuestion);
-    EXPECT_EQ(TlsFailure([&] { Ask(*connection); }), "error 0x63000: TLS failed: timeout error");
+    EXPECT_EQ(WhatOf<xSSLError>([&] { Ask(*connection); }), "error 0x63000: TLS failed: timeout error");
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
 }
 
@@ -206,7 +197,7 @@ TEST_F(Tls, AWriteThatTimesOutEndsTheConnection) {
         for (int i = 0; i < 256; ++i)
             connection->get_OStream()->put(static_cast<void const*>(filler.data()), filler.size());
     };
-    EXPECT_EQ(TlsFailure(flood), "error 0x63000: TLS failed: timeout error");
+    EXPECT_EQ(WhatOf<xSSLError>(flood), "error 0x63000: TLS failed: timeout error");
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Ask(*connection); }), 0x6050BU);
     finished.set_value();
     server.AwaitScript();
