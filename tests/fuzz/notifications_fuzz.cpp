@@ -190,6 +190,9 @@ bool Run(std::string_view input) {
         zem::smart_ptr<zem::NotificationQueue> const queue = connection.GetNotificationQueue();
         if (flags & kShortQueue)
             queue->put_MaxCount(kShortQueueLength);
+        // A packet's buffer is taken whole for the length it claims, and a sanitizer pays for all of it: the
+        // connection's own ceiling, which the listener takes when it opens, keeps that within the fuzzer's limit.
+        connection.put_MaxReplySize(1 << 20);
         connection.UseNotifications();
         isOpen = Succeeds([&] { connection.Open(); });
         if (!isOpen)

@@ -23,6 +23,9 @@ constexpr std::string_view kPingWord = "\xF1\xF2\xF3\xF4";
 constexpr std::uint32_t kConnectionID = 7;
 // Above every reply of the seeds, and below what a mutation soon makes of one.
 constexpr unsigned int kLowCeiling = 64;
+// A reply's buffer is taken whole for the length it claims, and a sanitizer pays for all of it: the connection's own
+// ceiling keeps that within the fuzzer's memory limit, as an application may keep it within its own.
+constexpr unsigned int kCeiling = 1 << 20;
 
 // A request for each way in which the stream's buffer takes bytes: within it, filling it, and past it whole.
 constexpr std::size_t kNameLengths[] = {0, 8, 1200, 5000};
@@ -87,8 +90,7 @@ bool Run(std::string_view input) {
     Login const login{.overSockets = true, .isPinged = (flags & kPinged) != 0};
     int successes = 0;
     WithConnection(server, login, [&](zem::I_Connection& connection) {
-        if (flags & kHasLowCeiling)
-            connection.put_MaxReplySize(kLowCeiling);
+        connection.put_MaxReplySize(flags & kHasLowCeiling ? kLowCeiling : kCeiling);
         zem::smart_ptr<zem::ysql::I_Server> administrator;
         Succeeds([&] {
             connection.Open();
