@@ -151,6 +151,14 @@ TEST_F(Notifications, AfterTheListenerHasEndedEveryWaitSaysSoAtOnceUntilTheConne
     ExpectEveryWaitToSay(*queue, kClosed);
     Reopen();
     EXPECT_FALSE(queue->WaitForNotification(50ms));
+
+    // A failure that nobody has seen outlives the closing, and even the next opening.
+    channel.SendBytes("garbage");
+    for (int wait = 0; wait < 1000 && queue->get_Count() == 0; ++wait)
+        std::this_thread::sleep_for(10ms);
+    Reopen();
+    EXPECT_TRUE(FailureOf(*queue, 0ms).starts_with(kFailed));
+    EXPECT_FALSE(queue->WaitForNotification(50ms));
 }
 
 TEST_F(Notifications, AWaitThatCloseInterruptsWakesAtOnceAndSaysSo) {

@@ -205,8 +205,15 @@ TEST_F(NotificationMemory, ReadOnesAreBounded) {
 }
 
 // The client holds at most the queue's bytes, the packet that is being read and the notification made of it.
+// Under the thread sanitizer, which copies each one slowly, a quarter of them shows the same peak.
+#ifdef __SANITIZE_THREAD__
+constexpr std::size_t kLongNotifications = 10;
+#else
+constexpr std::size_t kLongNotifications = 40;
+#endif
+
 TEST_F(NotificationMemory, UnreadOnesAreHeldToTheQueuesBytesHoweverSmallTheyAreOnTheWire) {
-    constexpr std::size_t kCount = 40;
+    constexpr std::size_t kCount = kLongNotifications;
     std::string const plain = Posted(Str(std::string(60 << 20, 'x')));
     std::string const compressed = Frame(plain);
     Meter const meter;
