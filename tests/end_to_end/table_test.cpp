@@ -79,6 +79,19 @@ TEST_F(EndToEndTable, DeletesRecordsAndWalksOverTheGaps) {
     EXPECT_FALSE(table->FirstRecord());
 }
 
+TEST_F(EndToEndTable, KnowsWhetherItStandsOnTheFirstOrTheLastRecord) {
+    auto const ends = [&] { return std::pair(table->get_BOF(), table->get_EOF()); };
+    ASSERT_TRUE(table->FirstRecord());
+    EXPECT_EQ(ends(), std::pair(true, false));
+    ASSERT_TRUE(table->NextRecord());
+    EXPECT_EQ(ends(), std::pair(false, false));
+    ASSERT_TRUE(table->LastRecord());
+    EXPECT_EQ(ends(), std::pair(false, true));
+
+    client.sql->SqlExecute("DELETE FROM t");
+    EXPECT_EQ(ends(), std::pair(true, true));
+}
+
 TEST_F(EndToEndTable, EachKindOfFieldStoresWhatItIsGiven) {
     client.sql->SqlExecute("CREATE TABLE kinds (a BYTE, b SHORT, c MEDIUM, d UMEDIUM, e ULLONG, f FLOAT, g DOUBLE, "
                            "h MONEY, i DATE, j TIME, k DATETIME, l CHAR(9), m TEXT, n FIXEDBINARY(9), o VARBINARY(9))");
