@@ -27,6 +27,11 @@ TEST_F(EndToEndStructure, MakesChangesAndDropsTablesAndFields) {
     EXPECT_EQ(books->get_FieldCount(), 0U);
     EXPECT_FALSE(books->FirstRecord());
     EXPECT_EQ(database.get_Table("BOOKS"), books);
+    client.sql->SqlExecute("CREATE TABLE after (a LONG)");
+    EXPECT_EQ(database.get_TableCount(), 2U);
+    EXPECT_EQ(database.get_Table(1U), books);
+    EXPECT_EQ(database.get_Table(2U), database.get_Table("after"));
+    EXPECT_FALSE(database.get_Table(3U));
 
     auto const title = books->CreateField("title", kVarCharType, 0, MaxLength(40));
     auto const year = books->CreateField("year", kStringType);

@@ -30,6 +30,8 @@ TEST_F(EndToEndTable, ShowsItsStructureAndFollowsChangesToIt) {
     EXPECT_EQ(name->get_MaxLength(), 20U);
     EXPECT_FALSE(name->get_Nullable());
     EXPECT_FALSE(client.database->get_Table("other"));
+    EXPECT_FALSE(table->get_Link(1) || table->get_Link("l") || table->get_KeyValue(1) || table->get_KeyValue("k"));
+    EXPECT_FALSE(client.database->get_Link(1) || client.database->get_KeyValue("k"));
 
     ASSERT_TRUE(table->put_RecID(3));
     client.sql->SqlExecute("ALTER TABLE t ADD COLUMN note TEXT DEFAULT 'new'");

@@ -180,6 +180,12 @@ public:
         case kClose: mStorage = nullptr; return {};
         case kThrowOut: all.erase(mLocation); return {};
         case kTableByName: return ID(TableNamed(request.Text()));
+        case kTableByIndex: return ID(TableAt(request.U32()));
+        case kTableCount: return U32(TableNames().size());
+        case kLinkByIndex:
+        case kLinkByName:
+        case kKeyValueByIndex:
+        case kKeyValueByName: request.Skip(request.BytesLeft()); return ID(0); // There are none.
         case kCreateTable: return ID(CreateTable(request));
         case kDropTable: DropTable(request.ObjectID()); return {};
         case kCreateStatement: return ID(mClient.Add(std::make_unique<Statement>(QueryIn(request))));
@@ -206,6 +212,12 @@ private:
         kClose = 0x583E9091,
         kThrowOut = 0x827347A4,
         kTableByName = 0x6185891F,
+        kTableByIndex = 0x0B078C46,
+        kTableCount = 0xEA79B07C,
+        kLinkByIndex = 0xD61A2368,
+        kLinkByName = 0x499EBFA6,
+        kKeyValueByIndex = 0x8D421FD7,
+        kKeyValueByName = 0xB1B16537,
         kCreateTable = 0x164583E9,
         kDropTable = 0x9A4BB06A,
         kCreateStatement = 0x3F54F0CD,
@@ -237,6 +249,22 @@ private:
         if (table == 0)
             table = mClient.Add(NewTable(mClient, id, mStorage, name));
         return table;
+    }
+
+    /// In the order in which they were made.
+    std::vector<std::string> TableNames() const {
+        std::vector<std::string> names;
+        auto const sql = "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite^_%' ESCAPE '^' "
+                         "ORDER BY rowid";
+        for (Row const& row : Opened()->Run(sql).rows)
+            names.push_back(std::get<std::string>(row[0]));
+        return names;
+    }
+
+    /// Counts from 1.
+    Id TableAt(std::uint32_t index) {
+        std::vector<std::string> const names = TableNames();
+        return index == 0 || index > names.size() ? 0 : TableNamed(names[index - 1]);
     }
 
     /// Only of the default kind and storage, and with no options.

@@ -182,6 +182,10 @@ public:
         case kCreateField: return CreateField(request);
         case kConvertField: return ConvertField(request);
         case kDropField: DropField(request.ObjectID()); return {};
+        case kLinkByIndex:
+        case kLinkByName:
+        case kKeyValueByIndex:
+        case kKeyValueByName: request.Skip(request.BytesLeft()); return ID(0); // There are none.
         default: return Records::Serve(request);
         }
     }
@@ -201,6 +205,10 @@ private:
         kCreateField = 0x8FFE176D,
         kConvertField = 0xFE4244C2,
         kDropField = 0x3240609C,
+        kLinkByIndex = 0xEACBC7CF,
+        kLinkByName = 0x3C1194C2,
+        kKeyValueByIndex = 0x0C0BAD2D,
+        kKeyValueByName = 0xC1409221,
     };
 
     /// The fields that an edit sends, as the pieces of a statement: `("a", "b")`, `(?, ?)` and the values.
