@@ -62,7 +62,7 @@ std::string Client::Greeting() const { return (mWideIDs ? U32(0x64646464) + U64(
 
 std::string Client::Answer(Packet const& packet) {
     try {
-        Request request(packet);
+        Request request(packet, mWideIDs);
         Id target = packet.remoteID;
         Params const reply = Serve(target, request);
         if (request.BytesLeft() != 0)
@@ -95,10 +95,7 @@ Params Client::Serve(Id& target, Request& request) {
     case kHighestProtocol: return U16(kProtocol);
     case kStartUp: return StartUp(request);
     case kKeepAlive: return {};
-    case kConnectDatabase:
-        request.Skip(22); // The client's format of dates and times, which travel as numbers here.
-        target = Add(NewDatabase(*this));
-        return {};
+    case kConnectDatabase: target = Add(NewDatabase(*this, request)); return {};
     case kCreateNotificationCenter: target = Add(NewNotificationCenter(*this)); return {};
     case kRelease:
         std::erase_if(mObjects,

@@ -20,6 +20,9 @@ public:
     explicit Channels(bool wideIDs) : mWideIDs(wideIDs) {}
 
     void Subscribe(Id connection, std::string const& channel, Writer const& writer);
+    void UnSubscribe(Id connection, std::string const& channel);
+    void UnSubscribeAll(Id connection);
+    std::set<std::string> SubscribedBy(Id connection) const;
 
     /// Sends to every connection that has subscribed to the channel and opened its way for notifications.
     void Notify(std::string const& channel, std::string const& message, std::uint16_t priority);
@@ -89,7 +92,11 @@ private:
     std::map<Id, std::unique_ptr<Object>> mObjects;
 };
 
-std::unique_ptr<Object> NewDatabase(Client& client);
+/// Reads the client's format of dates and times from the request that connects it.
+std::unique_ptr<Object> NewDatabase(Client& client, Request& connecting);
+
+/// Makes a table that has no fields yet, and answers the object that serves it.
+std::unique_ptr<Object> MakeTable(Client& client, Id database, std::shared_ptr<Storage> storage, std::string name);
 std::unique_ptr<Object> NewTable(Client& client, Id database, std::shared_ptr<Storage> storage, std::string name);
 std::unique_ptr<Object> NewNotificationCenter(Client& client);
 std::unique_ptr<Object> NewCursor(Client& client, std::vector<Column> columns, std::vector<Row> rows);
