@@ -13,6 +13,8 @@ struct Description {
 constexpr Description kDescriptions[] = {
     {kErrorNotSupported, "Not supported"},
     {kErrorBadArgument, "Bad argument, so nothing was sent"},
+    {kErrorNullObject, "A null object was used: a lookup found nothing, or the pointer was never set. Test what a "
+                       "lookup answers before using it"},
     {kErrorNullConnection, "The connection is null"},
     {kErrorCharacterSet, "The text does not fit its character set"},
     {kErrorNoDatabaseLocation, "The database has no location: give it one first"},
