@@ -1,5 +1,7 @@
 #include <yshared/exceptions.h>
 
+#include <yshared/unicode.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -40,7 +42,8 @@ xException::xException(unsigned int code, String const& text1, String const& tex
 }
 
 void xException::put_Summary(std::string const& words) {
-    mTexts = std::make_shared<Texts const>(Texts{mTexts->given, Heading(mCode) + ": " + words});
+    // `what()` is UTF-8, whatever bytes its words were made of.
+    mTexts = std::make_shared<Texts const>(Texts{mTexts->given, Heading(mCode) + ": " + RepairedUTF8(words)});
 }
 
 xExternalError::xExternalError(unsigned int number, String const& text1, String const& text2, String const& text3,
