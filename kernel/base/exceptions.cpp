@@ -1,6 +1,8 @@
 #include <yshared/exceptions.h>
 #include <yshared/smart_ptr.h>
 
+#include <yshared/unicode.h>
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +57,8 @@ xException::xException(unsigned int code, String const& text1, String const& tex
 }
 
 void xException::put_Summary(std::string const& words) {
-    mTexts = std::make_shared<Texts const>(Texts{mTexts->given, Heading(mCode) + ": " + words});
+    // `what()` is UTF-8, whatever bytes its words were made of.
+    mTexts = std::make_shared<Texts const>(Texts{mTexts->given, Heading(mCode) + ": " + RepairedUTF8(words)});
 }
 
 xExternalError::xExternalError(unsigned int number, String const& text1, String const& text2, String const& text3,

@@ -92,7 +92,7 @@ I_String const& String::InOtherForm() const {
     return *mOtherForm;
 }
 
-std::string String::toUTF8() const { return isSingleByte() ? std::string(BytesOf(stored())) : ToUTF8(toUTF16()); }
+std::string String::toUTF8() const { return isSingleByte() ? RepairedUTF8(BytesOf(stored())) : ToUTF8(toUTF16()); }
 
 std::u16string String::toUTF16() const {
     if (isSingleByte())

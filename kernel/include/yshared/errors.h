@@ -17,6 +17,7 @@ enum EErrorCode : unsigned int {
     kErrorNoDatabaseLocation = 0x51501,
 
     kErrorCacheFull = 0x53503,
+    kErrorPictureTooLarge = 0x53504,
 
     kErrorCursorReadOnly = 0x56500,
 

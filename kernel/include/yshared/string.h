@@ -56,6 +56,7 @@ public:
     unsigned short const* c_str() const;
     char const* getBufferA() const;
 
+    /// Valid UTF-8 and UTF-16 whatever the text holds: what is not a character becomes U+FFFD in both.
     std::string toUTF8() const;
     std::u16string toUTF16() const;
 
