@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -27,6 +28,10 @@ constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 std::atomic<std::size_t> gLive{0};
 std::atomic<std::size_t> gPeak{0};
 
+// What fresh memory holds while it is set: the bytes of a packet's trailer, so that a reader who reads what was never
+// written there is caught.
+std::atomic<bool> gFillsWithTrailers{false};
+
 void* Take(std::size_t size) {
     std::size_t const live = gLive.fetch_add(size) + size;
     void* const block = live <= gCap ? std::malloc(kHeader + size) : nullptr;
@@ -37,6 +42,8 @@ void* Take(std::size_t size) {
     for (std::size_t peak = gPeak; live > peak && !gPeak.compare_exchange_weak(peak, live);) {
     }
     *static_cast<std::size_t*>(block) = size;
+    if (gFillsWithTrailers)
+        std::memset(static_cast<char*>(block) + kHeader, 0xF4, size);
     return static_cast<char*>(block) + kHeader;
 }
 
@@ -211,6 +218,22 @@ TEST_F(ReplyMemory, RunningOutOfMemoryIsTheLibrarysOwnError) {
         EXPECT_TRUE(connection->get_IsConnected());
     }
     EXPECT_EQ(database->get_CursorCount(), 0U);
+}
+
+TEST_F(ReplyMemory, AFrameThatHoldsLessThanItClaimsIsRefused) {
+    std::string const plain = Encode(kAccepted, Raw(std::string(100, 'x')), 886, false);
+    std::string frame = Frame(plain.substr(0, plain.size() - 8)); // Without the trailer and what stands before it.
+    frame.replace(8, 4, U32(plain.size()).narrow);
+    Route const route{connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7};
+    // First a whole reply of that length, so that memory which is used again has a trailer in the same place.
+    server.ExpectAny(0xABCD).SendBytes(plain);
+    CallOver(route, Command<void()>{0xABCD});
+
+    server.ExpectAny(0xABCD).SendBytes(frame);
+    gFillsWithTrailers = true;
+    unsigned int const error = ErrorOf([&] { CallOver(route, Command<void()>{0xABCD}); });
+    gFillsWithTrailers = false;
+    EXPECT_EQ(error, 0x82515U);
 }
 
 TEST(ReplyMemoryMeter, CountsAndCaps) {
