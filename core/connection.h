@@ -120,6 +120,11 @@ private:
     void StartNotifications(I_PacketRcv& startUpReply);
     void OpenNotificationConnection();
     void ListenForNotification(smart_ptr<I_IStream> const& stream) noexcept;
+    /// On the listener: puts the failure in line for the application, and with `hasEnded` ends the queue with it.
+    void ReportFromListener(std::exception const& cause, bool hasEnded) noexcept;
+    /// Under the lock: why no listener fills the queue.
+    xConnectionError NotListening() const;
+    void EndNotifications() noexcept;
     void CloseNotificationConnection(bool sendClose, unsigned long long connectionID) noexcept;
     smart_ptr<YC_NotificationCenter> Center();
 

@@ -43,6 +43,7 @@ constexpr Description kDescriptions[] = {
                          "get the objects of an earlier opening anew"},
     {kErrorPacketTooNew, "The reply is framed for a newer protocol than this library reads"},
     {kErrorMalformedReply, "The server's reply makes no sense"},
+    {kErrorNotificationsEnded, "No more notifications will arrive until the connection is opened again"},
     {kErrorWrongStringMode, "The string holds 8-bit text, not UTF-16"},
 };
 

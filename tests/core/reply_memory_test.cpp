@@ -168,19 +168,35 @@ TEST_F(ReplyMemory, EveryOtherKindOfReplyIsBounded) {
 
 } // namespace
 
-TEST_F(ReplyMemory, NotificationsAreBounded) {
-    constexpr std::size_t kCount = 1000;
-    ScriptedPeer channel{{.greeting = ""}};
-    connection->Close();
-    connection->UseNotifications();
-    server.ExpectAny(1).Reply(U16(channel.Port()));
-    channel.Expect(server.ConnectionID(), 19).Reply();
-    server.Expect(server.ConnectionID(), 18).Created(0xCE);
-    connection->Open();
-    smart_ptr<NotificationQueue> const queue = connection->GetNotificationQueue();
+class NotificationMemory : public ReplyMemory {
+protected:
+    NotificationMemory() {
+        connection->Close();
+        connection->UseNotifications();
+        server.ExpectAny(1).Reply(U16(channel.Port()));
+        channel.Expect(server.ConnectionID(), 19).Reply();
+        server.Expect(server.ConnectionID(), 18).Created(0xCE);
+        connection->Open();
+    }
 
-    std::string const one = Encode(84, One(Str("") + Str("") + I16(0)), 886, false);
-    std::string const all = Repeated(Raw(one), kCount);
+    static std::string Posted(Params const& message) {
+        return Encode(84, One(Str("c") + message + I16(0)), 886, false);
+    }
+
+    /// Waits until the listener has queued or dropped this many.
+    void AwaitArrival(unsigned long long count) const {
+        for (int wait = 0; wait < 12000 && queue->get_Count() + queue->get_DroppedCount() < count; ++wait)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(queue->get_Count() + queue->get_DroppedCount(), count);
+    }
+
+    ScriptedPeer channel{{.greeting = ""}};
+    smart_ptr<NotificationQueue> const queue = connection->GetNotificationQueue();
+};
+
+TEST_F(NotificationMemory, ReadOnesAreBounded) {
+    constexpr std::size_t kCount = 1000;
+    std::string const all = Repeated(Raw(Posted(Str(""))), kCount);
     std::vector<smart_ptr<Notification>> received;
     received.reserve(kCount);
     Meter const meter;
@@ -193,6 +209,48 @@ TEST_F(ReplyMemory, NotificationsAreBounded) {
               << double(peak) / double(all.size()) << " a plain byte\n";
     EXPECT_EQ(received.size(), kCount);
     EXPECT_LE(peak, kPerByte * all.size() + kFixed);
+}
+
+// The client holds at most the queue's bytes, the packet that is being read and the notification made of it.
+TEST_F(NotificationMemory, UnreadOnesAreHeldToTheQueuesBytesHoweverSmallTheyAreOnTheWire) {
+    constexpr std::size_t kCount = 40;
+    std::string const plain = Posted(Str(std::string(60 << 20, 'x')));
+    std::string const compressed = Frame(plain);
+    Meter const meter;
+    gCap = gLive + (320 << 20); // The notifications that the bound lets go would take 2.5 GB.
+    for (std::size_t i = 0; i < kCount; ++i)
+        channel.SendBytes(compressed);
+    AwaitArrival(kCount);
+    gCap = kCap;
+    std::size_t const peak = meter.Peak();
+    std::cout << "unread notifications: " << kCount << " of " << compressed.size() << " bytes on the wire, "
+              << plain.size() << " plain; " << peak << " at the peak, " << meter.Held() << " held\n";
+    EXPECT_LE(peak, queue->get_MaxBytes() + 2 * plain.size() + kFixed);
+    EXPECT_EQ(queue->get_Count(), 1U);
+    EXPECT_EQ(queue->get_DroppedCount(), kCount - 1);
+    EXPECT_EQ(queue->WaitForNotification(10s)->get_Message().length(), 60 << 20);
+}
+
+TEST_F(NotificationMemory, EachUnreadOneIsChargedWhatItHolds) {
+    constexpr unsigned long long kBound = 1 << 20;
+    queue->put_MaxCount(1'000'000);
+    queue->put_MaxBytes(kBound);
+    for (Params const& message :
+         {Str(""), Str(std::string(100, 'x')), Str16(std::u16string(100, u'x')), Str(std::string(3000, 'x'))}) {
+        std::size_t const count = 2 * kBound / (message.narrow.size() + 100); // Twice what would fit.
+        std::string const all = Repeated(Raw(Posted(message)), count);
+        unsigned long long const dropped = queue->get_DroppedCount();
+        Meter const meter;
+        channel.SendBytes(all);
+        AwaitArrival(dropped + count);
+        std::ptrdiff_t const held = meter.Held();
+        std::cout << queue->get_Count() << " unread notifications of " << message.narrow.size() << " bytes hold "
+                  << held << " bytes\n";
+        EXPECT_LE(held, static_cast<std::ptrdiff_t>(kBound + kFixed));
+        EXPECT_GE(held, static_cast<std::ptrdiff_t>(kBound / 2)) << "each is charged much more than it holds";
+        while (queue->WaitForNotification(0ms)) {
+        }
+    }
 }
 
 TEST_F(ReplyMemory, RunningOutOfMemoryIsTheLibrarysOwnError) {

@@ -47,6 +47,7 @@ enum EErrorCode : unsigned int {
     kErrorNotConnected = 0x8250B,
     kErrorPacketTooNew = 0x82514,
     kErrorMalformedReply = 0x82515,
+    kErrorNotificationsEnded = 0x82516, ///< The notification listener has stopped; the connection itself is open.
 
     kErrorWrongStringMode = 0x99514,
 };
