@@ -129,7 +129,10 @@ public:
         unsigned int const stamp = get_TimeStamp();
         if (stamp == mStamp)
             return;
-        mIdents = get_IdentList();
+        smart_ptr<StringArray> idents = get_IdentList();
+        if (mIdents)
+            mRetired.push_back(mIdents); // Its texts may still be in another thread's hands.
+        mIdents = std::move(idents);
         mMaxChars = YC_Gen_Type::get_MaxChars();
         mStamp = stamp; // Last, so that a refresh which failed is made again.
     }
@@ -148,7 +151,8 @@ public:
 
 private:
     unsigned int mStamp = 0;
-    smart_ptr<StringArray> mIdents; // Null until the server has told a stamp other than 0.
+    smart_ptr<StringArray> mIdents;               // Null until the server has told a stamp other than 0.
+    std::vector<smart_ptr<StringArray>> mRetired; // The lists of earlier stamps, kept for the texts handed out.
     unsigned int mMaxChars = 0;
 };
 

@@ -25,7 +25,8 @@ namespace yclient {
 constexpr unsigned short kDefaultPort = 15432;
 
 /// Starts the library and answers how many start-ups are now unmatched; calls may nest. The first one decides the
-/// size of the record cache in bytes, 0 for none. Every call sets `LC_NUMERIC` to "C".
+/// size of the record cache in bytes, 0 for none; it counts all that a record holds, its reply and some 300 bytes
+/// beside. Every call sets `LC_NUMERIC` to "C".
 ///
 /// The cache never gives up its latest record, so make it at least twice the longest one: a cursor's move throws
 /// `kErrorCacheFull` when its record fits the cache alone, but not beside that one.

@@ -157,12 +157,12 @@ struct JpegOutput : jpeg_destination_mgr {
     Bytes bytes;
 };
 
-/// A file in memory for libtiff, which says nothing about what goes wrong with it.
+/// A file in memory for libtiff, which says nothing about what goes wrong with it. One to read only borrows its bytes.
 class TiffFile {
 public:
     using Handle = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-    explicit TiffFile(std::span<unsigned char const> bytes = {}) : mBytes(bytes.begin(), bytes.end()) {}
+    explicit TiffFile(std::span<unsigned char const> bytes = {}) : mView(bytes) {}
 
     /// Limits each of libtiff's own allocations, and where it can their sum, to `most` bytes.
     Handle Open(char const* mode, std::size_t most = Picture::kMostPixels * sizeof(std::uint32_t)) {
@@ -184,23 +184,24 @@ public:
             TIFFClose};
     }
 
-    Bytes TakeBytes() { return std::move(mBytes); }
+    Bytes TakeBytes() { return std::move(mWritten); }
 
 private:
     static tmsize_t Read(thandle_t handle, void* target, tmsize_t count) {
         auto& file = *static_cast<TiffFile*>(handle);
-        if (file.mPosition >= file.mBytes.size())
+        if (file.mPosition >= file.mView.size())
             return 0;
-        count = std::min<tmsize_t>(count, file.mBytes.size() - file.mPosition);
-        std::memcpy(target, &file.mBytes[file.mPosition], count);
+        count = std::min<tmsize_t>(count, file.mView.size() - file.mPosition);
+        std::memcpy(target, &file.mView[file.mPosition], count);
         file.mPosition += count;
         return count;
     }
 
     static tmsize_t Write(thandle_t handle, void* source, tmsize_t count) {
         auto& file = *static_cast<TiffFile*>(handle);
-        file.mBytes.resize(std::max<std::size_t>(file.mBytes.size(), file.mPosition + count));
-        std::copy_n(static_cast<unsigned char const*>(source), count, file.mBytes.data() + file.mPosition);
+        file.mWritten.resize(std::max<std::size_t>(file.mWritten.size(), file.mPosition + count));
+        std::copy_n(static_cast<unsigned char const*>(source), count, file.mWritten.data() + file.mPosition);
+        file.mView = file.mWritten;
         file.mPosition += count;
         return count;
     }
@@ -210,9 +211,10 @@ private:
         return file.mPosition = offset + (from == SEEK_CUR ? file.mPosition : from == SEEK_END ? Size(handle) : 0);
     }
 
-    static toff_t Size(thandle_t handle) { return static_cast<TiffFile*>(handle)->mBytes.size(); }
+    static toff_t Size(thandle_t handle) { return static_cast<TiffFile*>(handle)->mView.size(); }
 
-    Bytes mBytes;
+    Bytes mWritten;
+    std::span<unsigned char const> mView; // What is read: the bytes given, or those written so far.
     toff_t mPosition = 0;
 };
 
