@@ -105,7 +105,7 @@ void YC_Connection::ThrowErrorReply(I_PacketRcv& reply) const {
 
     std::scoped_lock const lock(mLock);
     mErrorText = text;
-    xConnectionError error(code, text);
+    xErrorReply error(code, text);
     error.put_Summary("The server refused the request" + (text.isEmpty() ? "" : ": " + text.toUTF8()));
     throw error;
 }

@@ -91,7 +91,7 @@ protected:
     virtual void RenewValue();
 
     bool HasOwner() const { return mOwner != nullptr; }
-    I_Value& CurrentValue() const { return *mValue; }
+    I_Value& CurrentValue() const { return *mValue.get(); } // Never null; unchecked, as it runs for every cell.
 
     /// A face that every value of the kind has. The pointer is good until the next `RenewValue`.
     template <class Face>
@@ -107,7 +107,7 @@ protected:
     void SetRecordCount(unsigned int count);
 
     bool IsInColumn() const { return mPosition < mCount; }
-    bool IsRecordNull() const { return mHasHadNull && mNullBits->Test(mPosition + 1); }
+    bool IsRecordNull() const { return mHasHadNull && mNullBits.get()->Test(mPosition + 1); }
 
     /// Notes the current record's null state, which also ends the field's being blanked.
     void put_IsNull_internal(bool isNull) {

@@ -6,7 +6,9 @@
 namespace zem {
 
 /// An item of a table's field array as what it is.
-inline I_Buffered_Field& Buffered(smart_ptr<I_Field> const& field) { return static_cast<I_Buffered_Field&>(*field); }
+inline I_Buffered_Field& Buffered(smart_ptr<I_Field> const& field) {
+    return static_cast<I_Buffered_Field&>(*field.get()); // A list holds no null, and this runs for every cell.
+}
 
 /// Decides which record the fields of a table or a cursor show. It shares its owner's field array, and keeps no
 /// records itself: the cells are the fields'. Positions count from 1, and 0 is none. It has no lock.

@@ -74,8 +74,8 @@ public:
     smart_ptr<I_Type> get_DerivedType(unsigned short index) const override { return Call(kDerivedType, index); }
 
 private:
-    mutable String mTypeName;
-    mutable String mDefaultValue;
+    mutable KeptAnswers mTypeName;
+    mutable KeptAnswers mDefaultValue;
 };
 
 class YC_Gen_Type_Enumerated : public I_Type_Enumerated, public virtual YC_Connectable_Imp {
@@ -114,8 +114,8 @@ public:
     }
 
 private:
-    mutable String mIdent;
-    mutable String mLocaleIdent;
+    mutable KeptAnswers mIdent;
+    mutable KeptAnswers mLocaleIdent;
 };
 
 class YC_Type final : public Proxy<Faces<I_Type>, YC_Gen_Type> {};

@@ -1,5 +1,7 @@
 #include "core/net/tls_socket.h"
 
+#include "kernel/text/held_bytes.h"
+
 #include <yclient/yclient.h>
 
 #include <algorithm>
@@ -89,7 +91,7 @@ SSL* NewSession(SOCK_Stream& socket, std::string const& host) {
 
 void yclient::SetTrustStore(String const& fileOrFolder) {
     std::lock_guard const lock(gSSLMutex);
-    TrustStore() = fileOrFolder.toUTF8();
+    TrustStore() = HeldBytes(fileOrFolder);
 }
 
 SSL_SOCK_Stream::~SSL_SOCK_Stream() { EndSession(true); }

@@ -109,6 +109,12 @@ public:
     using xConnectionError::xConnectionError;
 };
 
+/// An error reply: the server refused the request, with its own code and text. The stream is still in step.
+class xErrorReply final : public xConnectionError {
+public:
+    using xConnectionError::xConnectionError;
+};
+
 /// A reply. `Recieve` needs the connection's lock; reading the parameters afterwards needs neither lock nor stream.
 class PacketRcv final : public I_PacketRcv, Packet {
 public:
@@ -119,6 +125,8 @@ public:
         : Packet(converter, std::move(compressor), is64bit), mStream(stream), mMostLength(mostLength) {}
 
     unsigned int get_Length() const override { return mBuffer.get_Length(); }
+    /// The memory that the reply holds, itself included.
+    std::size_t get_HeldBytes() const noexcept { return sizeof *this + mBuffer.get_Capacity(); }
     void SetStartPosition() override { mStart = mNext; }
     void RewindToStartPosition() override { mNext = mStart; }
     /// Reads the next reply, in place of the one that is held.
