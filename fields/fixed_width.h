@@ -19,6 +19,25 @@ public:
         if (Cell* const cell = this->BeginStore())
             *cell = (this->CurrentValue().*kGet)();
     }
+
+    // A number's value reads the parameter of its own cell type, and is made zero for a null when it cannot be null.
+    I_Buffered_Field::CellReader BeginCells(PacketRcv&) override {
+        this->BeginReading();
+        return &ReadCell;
+    }
+    I_Buffered_Field::CellLoader get_CellLoader() const override { return &LoadCell; }
+
+private:
+    static void ReadCell(I_Buffered_Field& field, PacketRcv& reply) {
+        static_cast<FixedWidthPolicy&>(field).YC_BufferedPolicy<Cell>::ReadCell(
+            reply, [&](Cell& cell) { cell = reply.GetNumber<Cell>(); }, [] { return Cell(); });
+    }
+
+    static void LoadCell(I_Buffered_Field& field, unsigned int position) {
+        auto& self = static_cast<FixedWidthPolicy&>(field);
+        self.MoveTo(position);
+        self.FixedWidthPolicy::LoadValue();
+    }
 };
 
 /// RecID and OID, which the server gives to a record: they are never sent, never blanked and never null.
@@ -35,6 +54,9 @@ public:
             this->CurrentValue().Init(); // Or the record would pass for the one before it.
         Policy::StoreValue();
     }
+
+    // Its `StoreValue` is not the plain one, so its cells are read through the value.
+    I_Buffered_Field::CellReader BeginCells(PacketRcv&) final { return &YC_Field_imp::ReadByValue; }
 };
 
 // Kinds that share a cell differ only in their value object, which is made from the type code.
