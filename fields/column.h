@@ -75,8 +75,30 @@ protected:
     /// One cell, as `GetData(reply, true)` reads it, but straight from the reply. `readContent(cell)` reads a value
     /// that is there and not null; `makeEmpty()` the cell of a value made empty, which a null is when the value cannot
     /// be null. What the current value would hold is noted instead, for `EndCells`.
+    ///
+    /// `readCommon(cell, head)` may read the most common cell, a value that is there, at once: `head` is the start of
+    /// the cell, with `least` bytes of the reply behind it, and the flags say "there, and not null". It answers how
+    /// many bytes the cell takes, all of them within the reply, or 0 to leave the cell to the other road.
+    template <class ReadCommon, class ReadContent, class MakeEmpty>
+    [[gnu::always_inline]] void ReadCell(PacketRcv& reply, unsigned int least, ReadCommon const& readCommon,
+                                         ReadContent const& readContent, MakeEmpty const& makeEmpty) {
+        Cell* const cell = CurrentCell();
+        if (cell && reply.get_BytesLeft() >= least) [[likely]] {
+            unsigned char const* const head = reply.PeekNext();
+            if (head[0] != 0 && head[1] == 0) {
+                if (unsigned int const size = readCommon(*cell, head, reply.get_BytesLeft())) {
+                    reply.BorrowBinaryParam(size);
+                    Filled();
+                    MoveNext();
+                    return;
+                }
+            }
+        }
+        ReadCell(reply, readContent, makeEmpty);
+    }
+
     template <class ReadContent, class MakeEmpty>
-    [[gnu::always_inline]] void ReadCell(PacketRcv& reply, ReadContent const& readContent, MakeEmpty const& makeEmpty) {
+    void ReadCell(PacketRcv& reply, ReadContent const& readContent, MakeEmpty const& makeEmpty) {
         Cell* const cell = CurrentCell();
         if (!cell) {
             GetData(reply, true); // Nothing holds what the value reads there, so the value holds it.

@@ -10,10 +10,7 @@ class FixedWidthPolicy : public YC_BufferedPolicy<Cell> {
 public:
     using YC_BufferedPolicy<Cell>::YC_BufferedPolicy;
 
-    void LoadValue() override {
-        if (Cell const* const cell = this->BeginLoad())
-            (this->CurrentValue().*kPut)(*cell);
-    }
+    void LoadValue() override { Load(); }
 
     void StoreValue() override {
         if (Cell* const cell = this->BeginStore())
@@ -29,14 +26,27 @@ public:
 
 private:
     static void ReadCell(I_Buffered_Field& field, PacketRcv& reply) {
+        constexpr unsigned int kSize = 2 + sizeof(Cell);
+        auto const readCommon = [](Cell& cell, unsigned char const* head, unsigned int) {
+            if constexpr (std::is_same_v<Cell, bool>)
+                cell = head[2] != 0;
+            else
+                cell = LoadBigEndian<Cell>(head + 2);
+            return kSize;
+        };
         static_cast<FixedWidthPolicy&>(field).YC_BufferedPolicy<Cell>::ReadCell(
-            reply, [&](Cell& cell) { cell = reply.GetNumber<Cell>(); }, [] { return Cell(); });
+            reply, kSize, readCommon, [&](Cell& cell) { cell = reply.GetNumber<Cell>(); }, [] { return Cell(); });
     }
 
     static void LoadCell(I_Buffered_Field& field, unsigned int position) {
         auto& self = static_cast<FixedWidthPolicy&>(field);
         self.MoveTo(position);
-        self.FixedWidthPolicy::LoadValue();
+        self.Load();
+    }
+
+    [[gnu::always_inline]] void Load() {
+        if (Cell const* const cell = this->BeginLoad())
+            (this->CurrentValue().*kPut)(*cell);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/kinds.h"
 
+#include <climits>
+
 namespace zem {
 namespace {
 
@@ -95,15 +97,27 @@ I_Buffered_Field::CellReader YC_String_BufferedPolicy::BeginCells(PacketRcv& rep
     if (!mBytes.Lend(reply.ShareBytes(), reply.get_Length()))
         return YC_BufferedPolicy::BeginCells(reply);
     BeginReading();
+    mReadSingleByte = HoldsSingleBytes();
     return &ReadCell;
 }
 
 void YC_String_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv& reply) {
     auto& self = static_cast<YC_String_BufferedPolicy&>(field);
+    // A text in the value's form, which is all that a cell of the lent bytes needs to know of it.
+    auto const readCommon = [&](TextCell& cell, unsigned char const* head, unsigned int left) -> unsigned int {
+        auto const units = LoadBigEndian<unsigned int>(head + 2);
+        if (units == 0 || units > INT_MAX || (head[6] != 0) != self.mReadSingleByte)
+            return 0;
+        unsigned long long const size = 2 + kStringHeadSize + (self.mReadSingleByte ? units : 2ULL * units);
+        if (size > left)
+            return 0;
+        cell.entry = self.mBytes.LentOffset(head + 2);
+        return static_cast<unsigned int>(size);
+    };
     auto const readContent = [&](TextCell& cell) {
         unsigned char const* const entry = reply.PeekNext();
         StoredText const text = reply.BorrowStringParam();
-        if (text.length == 0 || text.isSingleByte == self.HoldsSingleBytes()) {
+        if (text.length == 0 || text.isSingleByte == self.mReadSingleByte) {
             cell.entry = self.mBytes.LentOffset(entry);
         } else {
             I_Value& value = self.CurrentValue();
@@ -114,7 +128,8 @@ void YC_String_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv& repl
             cell = self.Keep(value.begin(), value.get_ByteLength());
         }
     };
-    self.YC_BufferedPolicy::ReadCell(reply, readContent, [&] { return self.Keep(nullptr, 0); });
+    self.YC_BufferedPolicy::ReadCell(reply, 2 + kStringHeadSize, readCommon, readContent,
+                                     [&] { return self.Keep(nullptr, 0); });
 }
 
 void YC_String_BufferedPolicy::LoadCell(I_Buffered_Field& field, unsigned int position) {

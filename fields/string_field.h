@@ -66,7 +66,8 @@ private:
     static void LoadCell(I_Buffered_Field& field, unsigned int position);
 
     CellBytes mBytes;
-    TextCell mEmpty; // The entry of an empty text, once there is one.
+    TextCell mEmpty;              // The entry of an empty text, once there is one.
+    bool mReadSingleByte = false; // The value's form, while cells are read.
     I_ValueSingleByte const* mMarker = FaceOfValue<I_ValueSingleByte>();
     String const mFixedEncoding = "UTF-16"; // Not static: threads cannot share a `String` that they ask to convert.
     bool mIsIndexByWords = false;
