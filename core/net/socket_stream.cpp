@@ -117,9 +117,7 @@ void Binary_Socket_Stream::AppendBuffer(unsigned char const* bytes, unsigned int
 // These two are inline, because they run for every value that is sent or received.
 inline void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
     try {
-        if (mIsInvalid)
-            Fail(kErrorStreamWrite);
-        if (mSocket.send_n(bytes, size) != size)
+        if (mIsInvalid || mSocket.send_n(bytes, size) != size)
             FailSocket(kErrorStreamWrite);
     } catch (...) {
         Invalidate();
@@ -129,8 +127,10 @@ inline void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
 }
 
 inline void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
-    if (mIsInvalid || mSocket.get_handle() < 0)
+    if (mSocket.get_handle() < 0)
         Fail(kErrorStreamRead);
+    if (mIsInvalid)
+        FailSocket(kErrorStreamRead);
     long const received = mSocket.recv_n(buffer, size);
     if (received < 0)
         FailSocket(kErrorStreamRead);
@@ -139,7 +139,7 @@ inline void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
         FailSocket(received == 0 ? kErrorEndOfStream : kErrorShortRead);
 }
 
-// A socket that another thread has woken fails because the connection is being closed.
+// A socket that another thread has woken, and not yet closed, fails because the connection is being closed.
 void Binary_Socket_Stream::FailSocket(unsigned int code) {
     if (mSocket.get_IsWoken())
         ThrowClosedWhileWaiting();

@@ -84,6 +84,21 @@ TEST_F(Waits, OpenGivesUpOnAPeerThatDoesNotAnswerWithinTheTimeOut) {
     }
 }
 
+TEST_F(Waits, TheNotificationChannelMustAnswerWithinTheTimeOutToo) {
+    ScriptedPeer server;
+    ScriptedPeer channel({.greeting = ""});
+    channel.ExpectAny(19);
+    auto const connection = ConnectionTo(server.Port(), false, 1);
+    connection->UseNotifications();
+    connection->ForceUseNotificationPort(channel.Port());
+    auto const start = Clock::now();
+    EXPECT_EQ(WhatOf<xConnectionError>([&] { connection->Open(); }),
+              "error 0x82000: Cannot connect to the notification port " + std::to_string(channel.Port()) +
+                  " of host \"127.0.0.1\": it did not answer within 1 s.");
+    EXPECT_LT(Clock::now() - start, 2500ms);
+    EXPECT_EQ(connection->get_ID(), 0U);
+}
+
 TEST_F(Waits, OpenSaysWhatAPeerThatIsNoServerDid) {
     ScriptedPeer web({.greeting = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"});
     ScriptedPeer greetsAndGoes({.cutAfter = 4});
@@ -127,6 +142,9 @@ TEST_F(Waits, CloseEndsAnyWaitAtOnce) {
             std::this_thread::sleep_for(100ms);
         }
     });
+    ScriptedPeer listened;
+    ScriptedPeer channel({.greeting = ""});
+    channel.ExpectAny(19); // Never answered.
     uploads.ExpectAny(22).Reply();
     uploads.Expect(0, 79).Then(stall); // The client's status; the server's answer never comes.
     Listener const silent;
@@ -140,17 +158,24 @@ TEST_F(Waits, CloseEndsAnyWaitAtOnce) {
         std::uint16_t port;
         bool useSSL;
         std::function<void(I_Connection&)> call;
+        bool isOpening;
     } const cases[] = {
-        {"for a greeting", silent.Port(), false, open},
-        {"for a TLS handshake", silent.Port(), true, open},
-        {"for a plain reply", plain.Port(), false, Ask},
-        {"for a TLS reply that pings keep alive", secure.Port(), true, Ask},
+        {"for a greeting", silent.Port(), false, open, true},
+        {"for a TLS handshake", silent.Port(), true, open, true},
+        {"for the notification channel", listened.Port(), false,
+         [&](I_Connection& connection) {
+             connection.UseNotifications();
+             connection.ForceUseNotificationPort(channel.Port());
+             connection.Open();
+         },
+         true},
+        {"for a plain reply", plain.Port(), false, Ask, false},
+        {"for a TLS reply that pings keep alive", secure.Port(), true, Ask, false},
         {"in a file transfer", uploads.Port(), false,
-         [&](I_Connection& connection) { connection.SendFileToServer(file, {}); }},
+         [&](I_Connection& connection) { connection.SendFileToServer(file, {}); }, false},
     };
-    for (auto const& [wait, port, useSSL, call] : cases) {
+    for (auto const& [wait, port, useSSL, call, isOpening] : cases) {
         SCOPED_TRACE(wait);
-        bool const isOpening = port == silent.Port();
         auto const connection = ConnectionTo(port, useSSL, isOpening ? 60 : 1);
         if (!isOpening)
             connection->Open();
