@@ -1,6 +1,6 @@
 #include "core/connection.h"
 
-#include "core/net/socket.h"
+#include "core/net/socket_stream.h"
 
 namespace zem {
 namespace {
@@ -90,13 +90,25 @@ void YC_Connection::OpenNotificationConnection() {
     smart_ptr<I_IStream> const stream = Dial(port, 0, false, failure);
     bool isAccepted = false;
     if (stream) {
+        // A part of the opening: within its time-out, and `Close` ends the wait.
+        StWatched const watched(mWaits, stream);
+        StReplyLimit const limit(*stream, mSettings.timeout);
         PacketSnd(*interface_cast<I_OStream>(stream), mID, kCommandOpenNotificationChannel, nullptr, nullptr,
                   get_HighestCommonProtocol(), mIs64bit)
             .Send();
         PacketRcv reply(*stream, nullptr, nullptr, mIs64bit, mMaxReplySize);
-        reply.Recieve();
-        isAccepted = reply.get_Command() == kReplyAccepted;
-        failure = "the server did not accept it";
+        bool hasAnswered = true;
+        try {
+            reply.Recieve();
+        } catch (xStreamError const&) {
+            auto const* const socket = dynamic_cast<SOCK_Stream const*>(stream.get());
+            if (!socket || !socket->get_HasTimedOut())
+                throw;
+            hasAnswered = false;
+        }
+        isAccepted = hasAnswered && reply.get_Command() == kReplyAccepted;
+        failure = hasAnswered ? "the server did not accept it"
+                              : "it did not answer within " + std::to_string(mSettings.timeout) + " s";
     }
     if (!isAccepted)
         CloseAndThrow(ErrorLevel::kNotificationPort, port, std::to_string(port), failure);

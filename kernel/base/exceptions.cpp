@@ -1,4 +1,7 @@
 #include <yshared/exceptions.h>
+#include <yshared/smart_ptr.h>
+
+#include <yshared/unicode.h>
 
 #include <algorithm>
 #include <array>
@@ -6,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace zem {
 
@@ -15,6 +19,19 @@ struct xException::Texts {
 };
 
 namespace {
+
+// The type that a member's signature gives as T: "... [with T = zem::I_Field]", or "[T = ...]", as "I_Field".
+std::string TypeNamedIn(std::string_view signature) {
+    constexpr std::string_view kMarker = "T = ";
+    std::size_t const start = signature.find(kMarker, signature.rfind('['));
+    std::size_t const end = signature.rfind(']');
+    if (start == std::string_view::npos || end == std::string_view::npos || end < start)
+        return std::string(signature);
+    std::string name(signature.substr(start + kMarker.size(), end - start - kMarker.size()));
+    for (std::size_t at; (at = name.find("zem::")) != std::string::npos;)
+        name.erase(at, sizeof "zem::" - 1);
+    return name;
+}
 
 std::string Heading(unsigned int code) {
     char heading[sizeof "error 0xFFFFFFFF"];
@@ -76,7 +93,8 @@ xException::xException(unsigned int code, String const& text1, String const& tex
 }
 
 void xException::put_Summary(std::string const& words) {
-    mTexts = std::make_shared<Texts const>(Texts{mTexts->given, Heading(mCode) + ": " + words});
+    // `what()` is UTF-8, whatever bytes its words were made of.
+    mTexts = std::make_shared<Texts const>(Texts{mTexts->given, Heading(mCode) + ": " + RepairedUTF8(words)});
 }
 
 void xException::put_Cause(std::exception const& cause) {
@@ -108,6 +126,15 @@ String xException::get_Text(unsigned int position) const {
 char const* xException::what() const noexcept { return mTexts->summary.c_str(); }
 
 void ThrowMalformedReply() { throw xConnectionError(kErrorMalformedReply); }
+
+void ThrowNullObject(char const* signature) {
+    std::string const type = TypeNamedIn(signature ? signature : "");
+    xFeatureError error(kErrorNullObject, type);
+    error.put_Summary("A null " + type +
+                      " was used: a lookup found nothing, or the pointer was never set. Test what a lookup answers "
+                      "before using it");
+    throw error;
+}
 
 void ThrowBadArgument(char const* reason) { throw xFeatureError(kErrorBadArgument, reason); }
 

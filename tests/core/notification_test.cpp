@@ -415,12 +415,17 @@ TEST_F(Notifications, ThreadsMayOpenUseCloseAndReleaseOneConnectionAtOnce) {
                 default: EXPECT_EQ(shared->Open(), 7U);
                 }
             });
-            // Only a request can fail, and only because the connection was closed before it.
+            // Only a request can fail, because the connection was closed before it; and an opening, because it was
+            // closed while it waited.
             bool const isRequest = turn % 5 == 1 || turn % 5 == 2;
-            EXPECT_TRUE(error == 0 || (isRequest && (error == 0x8250B || error == 0x6050B))) << std::hex << error;
+            bool const isOpening = turn % 5 == 4;
+            EXPECT_TRUE(error == 0 || (isRequest && (error == 0x8250B || error == 0x6050B)) ||
+                        (isOpening && error == 0x8250B))
+                << std::hex << error;
         }
         shared->Close(false); // Or its SQL object would keep it.
-        shared->Open();
+        for (int tries = 0; tries < 100 && ErrorOf([&] { shared->Open(); }) == 0x8250B; ++tries) {
+        }
     };
     for (int round = 0; round < 10; ++round) {
         auto shared = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, requests.Port());
