@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
 #include <tiffio.h>
 
 #include <fstream>
@@ -50,6 +51,34 @@ Bytes OneColourTiff(std::uint32_t width, std::uint32_t height) {
     TIFFClose(tiff);
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+/// A progressive JPEG of one colour, which libjpeg decodes only after it has held every coefficient of it.
+Bytes ProgressiveJpeg(unsigned int width, unsigned int height) {
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &bytes, &size);
+    jpeg.image_width = width;
+    jpeg.image_height = height;
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_simple_progression(&jpeg);
+    jpeg_start_compress(&jpeg, TRUE);
+    Bytes row(3 * std::size_t{width}, 90);
+    while (jpeg.next_scanline < height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    Bytes const made(bytes, bytes + size);
+    std::free(bytes);
+    return made;
 }
 
 class PictureMemory : public testing::Test {
@@ -99,6 +128,24 @@ TEST_F(PictureMemory, TheApplicationCanRaiseTheBound) {
 
     SetMaxPictureSize(4 * pixels - 1);
     EXPECT_THROW(ConvertAny2Pict(tiff.data(), static_cast<unsigned int>(tiff.size())), xInsufficientError);
+}
+
+TEST_F(PictureMemory, LibjpegIsHeldToWhatThePixelsLeave) {
+    Bytes const jpeg = ProgressiveJpeg(2000, 2000);
+    std::size_t const pixels = 3 * 2000 * 2000;
+    auto const read = [&] { return ConvertAny2Pict(jpeg.data(), static_cast<unsigned int>(jpeg.size())); };
+    EXPECT_TRUE(read());
+
+    // The pixels fit, but not the coefficients that libjpeg needs beside them.
+    SetMaxPictureSize(pixels + (1 << 20));
+    try {
+        read();
+        ADD_FAILURE() << "not refused";
+    } catch (xInsufficientError const& error) {
+        EXPECT_EQ(error.get_ErrorCode(), kErrorPictureTooLarge);
+        EXPECT_NE(std::string(error.what()).find("2000 x 2000 pixels needs more to decode than the"), std::string::npos)
+            << error.what();
+    }
 }
 
 } // namespace
