@@ -61,7 +61,7 @@ private:
 
     char* mLong = nullptr;
     unsigned int mLength = 0;
-    char mShort[27] = {}; // Leaves one of the cell's 40 bytes to a derived cell.
+    char mShort[28] = {};
 };
 
 } // namespace zem

@@ -75,6 +75,8 @@ public:
     void SetBlank(EValueAccess access) override;
 
     void GetData(PacketRcv& reply, bool advance) override;
+    CellReader BeginCells(PacketRcv&) override { return &ReadByValue; }
+    CellLoader get_CellLoader() const override { return &LoadByValue; }
     void SkipData(PacketRcv& reply) const override;
     void PutData(I_PacketSnd& request) override;
 
@@ -102,11 +104,19 @@ protected:
     /// Does what `StoreValue` does, when the current value is that of the record before.
     virtual void RepeatCell() = 0;
 
+    /// The roads of a kind that has no direct one: through the current value.
+    static void ReadByValue(I_Buffered_Field& field, PacketRcv& reply) { field.GetData(reply, true); }
+    static void LoadByValue(I_Buffered_Field& field, unsigned int position) {
+        field.MoveTo(position);
+        field.LoadValue();
+    }
+
     /// Both clear the null bits. After a change of the flag, call `RenewValue`.
     void SetNullable(bool isNullable);
     void SetRecordCount(unsigned int count);
 
     bool IsInColumn() const { return mPosition < mCount; }
+    unsigned int CellCount() const { return mCount; }
     bool IsRecordNull() const { return mHasHadNull && mNullBits.get()->Test(mPosition + 1); }
 
     /// Notes the current record's null state, which also ends the field's being blanked.

@@ -109,7 +109,7 @@ private:
     void SendDirtyFields(I_PacketSnd& request);
     void ReceiveInternallyModifiedFields(Exchange& call, bool allFields);
 
-    mutable String mName;
+    mutable KeptAnswers mName;
     unsigned long long mListedBy = 0;
     smart_ptr<LinkArray> mLinks;
     smart_ptr<FieldArray> mFields;

@@ -16,6 +16,8 @@ public:
 
     unsigned char* get_Data() const noexcept { return mBytes.get(); }
     unsigned int get_Length() const noexcept { return static_cast<unsigned int>(mLength); }
+    /// The bytes that the buffer holds, used or not.
+    std::size_t get_Capacity() const noexcept { return mBytes ? mCapacity : 0; }
     void Clear() noexcept { mLength = 0; }
 
     /// Lengthens the buffer and answers where the new bytes go. Throws when the length would pass 32 bits.

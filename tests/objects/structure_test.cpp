@@ -248,10 +248,20 @@ TEST_F(Structure, FieldsAreNotBoundToAnOpeningThatBeganWhileTheyWereRead) {
     EXPECT_EQ(ErrorOf([&] { Table_CreateInstance(kTableID, connection); }), 0x8250BU);
 }
 
-TEST_F(Structure, OnlyALostConnectionMakesTheFirstFetchFatal) {
+// A table whose first record the server refuses, as it does an encrypted one's before it has the key, is still of
+// use; every other failure of its first fetch is the caller's to see.
+TEST_F(Structure, OnlyARefusalOfTheFirstRecordLeavesATableToUse) {
     ExpectStructure();
     server.ExpectAny(kFetch).Fail(1, "encrypted");
-    EXPECT_EQ(Table_CreateInstance(kTableID, connection)->get_FieldCount(), 2);
+    smart_ptr<I_Table> refused = Table_CreateInstance(kTableID, connection);
+    EXPECT_EQ(refused->get_FieldCount(), 2);
+    ExpectFetch('f', 0, Person(1));
+    EXPECT_TRUE(refused->FirstRecord());
+    refused = nullptr;
+
+    ExpectStructure();
+    server.ExpectAny(kFetch).Answer(kFetchReply, Fetched(1, {}));
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { Table_CreateInstance(kTableID, connection); }), kErrorMalformedReply);
 
     ExpectStructure();
     server.ExpectAny(kFetch).HangUp();

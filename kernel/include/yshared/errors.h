@@ -17,6 +17,7 @@ enum EErrorCode : unsigned int {
     kErrorNoDatabaseLocation = 0x51501,
 
     kErrorCacheFull = 0x53503,
+    kErrorPictureTooLarge = 0x53504,
 
     kErrorCursorReadOnly = 0x56500,
 
@@ -46,6 +47,7 @@ enum EErrorCode : unsigned int {
     kErrorNotConnected = 0x8250B,
     kErrorPacketTooNew = 0x82514,
     kErrorMalformedReply = 0x82515,
+    kErrorNotificationsEnded = 0x82516, ///< The notification listener has stopped; the connection itself is open.
 
     kErrorWrongStringMode = 0x99514,
 };
