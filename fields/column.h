@@ -48,8 +48,9 @@ protected:
     /// The only way to a cell. Null when the position is outside the column, or there is no column.
     Cell* CurrentCell() const { return mCells && IsInColumn() ? &mCells[get_RecID()] : nullptr; }
 
-    /// Makes the value null if the record is, and otherwise answers the cell to load.
-    Cell const* BeginLoad() {
+    /// Makes the value null if the record is, and otherwise answers the cell to load. It runs for every cell of every
+    /// move, so it stays inline.
+    [[gnu::always_inline]] Cell const* BeginLoad() {
         if (!IsRecordNull())
             return CurrentCell();
         CurrentValue().put_IsNull(true);
