@@ -3,6 +3,7 @@
 #include "fields/remote_field.h"
 #include "fields/value_recipe.h"
 #include "objects/encryptable.h"
+#include "objects/field_names.h"
 
 #include <yshared/bit_set.h>
 
@@ -44,7 +45,7 @@ public:
     bool put_MaxLength(unsigned int length) override;
     void put_DefaultValue(smart_ptr<I_Value const> value) override;
 
-    void PutName(String const& name) override { mName = name; }
+    void PutName(String const& name) override { RenameField(mName, name); }
     void PutIsNullable(bool isNullable) override;
     void PutMaxLength(unsigned int length) override;
     void PutIsMethod(bool isMethod) override { mIsMethod = isMethod; }

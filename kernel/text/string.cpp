@@ -29,11 +29,21 @@ smart_ptr<I_String> Made(StoredText text) { return Factory().CreateString(text);
 
 std::string_view BytesOf(StoredText text) { return {static_cast<char const*>(text.data), text.length}; }
 
-// Two 8-bit texts are compared as they are, since they need not be UTF-8.
+std::span<unsigned short const> UnitsOf(StoredText text) {
+    return {static_cast<unsigned short const*>(text.data), text.length};
+}
+
+// Two 8-bit texts are compared as they are, since they need not be UTF-8; against UTF-16, the bytes are read as UTF-8.
 int CompareFolded(String const& left, String const& right, char16_t (*fold)(char16_t)) {
-    if (left.isSingleByte() && right.isSingleByte())
+    bool const isLeftSingleByte = left.isSingleByte();
+    bool const isRightSingleByte = right.isSingleByte();
+    if (isLeftSingleByte && isRightSingleByte)
         return CompareUnits(BytesOf(left.stored()), BytesOf(right.stored()), fold);
-    return CompareUnits(left.toUTF16(), right.toUTF16(), fold);
+    if (isLeftSingleByte)
+        return CompareUnits(left.toUTF16(), UnitsOf(right.stored()), fold);
+    if (isRightSingleByte)
+        return CompareUnits(UnitsOf(left.stored()), right.toUTF16(), fold);
+    return CompareUnits(UnitsOf(left.stored()), UnitsOf(right.stored()), fold);
 }
 
 } // namespace
@@ -42,7 +52,10 @@ std::atomic<I_StringFactory*> String::sFactory{nullptr};
 int String::sFactoryConsumersCount = 0;
 
 String::String() noexcept = default;
-String::String(char const* text, int length, char const*) { Take({text, CheckedLength(Counted(text, length).size())}); }
+String::String(char const* text, int length, char const*) {
+    if (length != -1 || !text || !TakeTerminated(text))
+        Take({text, CheckedLength(Counted(text, length).size())});
+}
 String::String(std::string_view text) { Take({text.data(), CheckedLength(text.size())}); }
 String::String(unsigned short const* text, int length) {
     Take({text, CheckedLength(Counted(text, length).size()), false});
@@ -74,6 +87,17 @@ void String::Take(StoredText text) {
     mIsSingleByte = text.isSingleByte;
 }
 
+// Measures and copies in one pass, as a name from a literal needs; false when the text is long.
+bool String::TakeTerminated(char const* text) noexcept {
+    auto* const bytes = reinterpret_cast<char*>(mShort);
+    for (unsigned char length = 0; length + 2U <= kShortBytes; ++length)
+        if ((bytes[length] = text[length]) == 0) {
+            mShortLength = length;
+            return true;
+        }
+    return false;
+}
+
 String& String::operator=(String other) noexcept {
     mText = std::move(other.mText);
     mOtherForm = nullptr;
@@ -88,13 +112,11 @@ String const& String::sEmpty() {
     return empty;
 }
 
-int String::length() const { return mText ? static_cast<int>(mText->get_Length()) : mShortLength; }
+int String::LongLength() const { return static_cast<int>(mText->get_Length()); }
 
-bool String::isSingleByte() const { return mText ? mText->get_IsSingleByte() : mIsSingleByte; }
+bool String::IsLongSingleByte() const { return mText->get_IsSingleByte(); }
 
-StoredText String::stored() const {
-    if (!mText)
-        return {mShort, mShortLength, mIsSingleByte};
+StoredText String::StoredLong() const {
     auto const count = static_cast<unsigned int>(length());
     return isSingleByte() ? StoredText{getBufferA(), count, true} : StoredText{c_str(), count, false};
 }

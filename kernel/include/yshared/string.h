@@ -46,10 +46,10 @@ public:
     static String const& sEmpty();
 
     /// In the units of the form that is held.
-    int length() const;
+    int length() const { return mText ? LongLength() : mShortLength; }
     bool isEmpty() const { return length() == 0; }
-    bool isSingleByte() const;
-    StoredText stored() const;
+    bool isSingleByte() const { return mText ? IsLongSingleByte() : mIsSingleByte; }
+    StoredText stored() const { return mText ? StoredLong() : StoredText{mShort, mShortLength, mIsSingleByte}; }
 
     /// The terminated text as UTF-16 and as 8-bit; never null, and valid until the string changes. Asking for the
     /// form that is not held keeps a converted copy in the string, so two threads must not do that at once.
@@ -84,6 +84,10 @@ private:
     static bool IsShort(StoredText text) noexcept { return text.ByteLength() + 2 <= kShortBytes; }
 
     void Take(StoredText text);
+    int LongLength() const;
+    bool IsLongSingleByte() const;
+    StoredText StoredLong() const;
+    bool TakeTerminated(char const* text) noexcept;
     I_String const& InOtherForm() const;
 
     smart_ptr<I_String> mText;              // A long text; null for a short one, which lies in `mShort`.
