@@ -1,5 +1,7 @@
 #include "core/connectable.h"
 
+#include "core/connection.h"
+
 namespace zem {
 
 YC_Connectable_Imp::~YC_Connectable_Imp() { Unregister(); }
@@ -22,6 +24,8 @@ void YC_Connectable_Imp::put_Connection(smart_ptr<I_Connection> connection) {
     mInput = nullptr;
     mOutput = nullptr;
     mConnection = std::move(connection);
+    auto* const ours = dynamic_cast<YC_Connection*>(mConnection.get());
+    mBuffers = ours ? &ours->Buffers() : nullptr;
     if (!mConnection)
         return;
     std::scoped_lock const lock(ConnectionLock()); // Both streams must be of the same opening.
