@@ -36,7 +36,7 @@ void YC_Connectable_Imp::put_Connection(smart_ptr<I_Connection> connection) {
 void YC_Connectable_Imp::OpenAndPutConnection(smart_ptr<I_Connection> const& connection) {
     if (!connection)
         throw xFeatureError(kErrorNullConnection);
-    std::scoped_lock const lock(GetLock(*connection)); // Two factories must not both find it closed.
+    StAtomicSteps const steps(GetLock(*connection)); // Two factories must not both find it closed.
     // A failed test closes the connection, which may let go of the lock, so another thread can have opened it since.
     if (!connection->get_IsConnected() && connection->get_RemoteID() == 0)
         connection->Open();
