@@ -52,6 +52,7 @@ void YC_Connection::Close(bool sendClose) {
             SendCloseCommand(*mOutput, id, get_HighestCommonProtocol(), mIs64bit);
         CloseRequestStream(sendClose);
     }
+    mBuffers.Empty();
     mSqlAccess = nullptr;
     if (mRegistry)
         mRegistry->Erase();

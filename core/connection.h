@@ -74,6 +74,9 @@ public:
     unsigned int get_MaxReplySize() const override { return mMaxReplySize; }
     void put_MaxReplySize(unsigned int bytes) override { mMaxReplySize = bytes; }
 
+    /// What its requests borrow memory from, under its lock; it lives as long as the connection.
+    BufferPool& Buffers() { return mBuffers; }
+
     smart_ptr<ysql::I_Cursor> SqlSelect(String const& query, ysql::ECursorLocation location, ysql::ELockType lockType,
                                         ysql::ECursorDirection direction, smart_ptr<ValueArray> bindings) override;
     unsigned int SqlExecute(String const& query, smart_ptr<ValueArray> bindings) override;
@@ -104,7 +107,7 @@ private:
     [[noreturn]] void CloseAndThrow(ErrorLevel level, unsigned short triedPort, std::string const& ports = {},
                                     std::string const& reason = {});
     void CloseRequestStream(bool graceful) noexcept;
-    Route GetRoute() const { return {const_cast<YC_Connection*>(this), mInput.get(), mOutput.get(), mID}; }
+    Route GetRoute() const { return {const_cast<YC_Connection*>(this), mInput.get(), mOutput.get(), mID, &mBuffers}; }
 
     void LogIn();
     long long NegotiateProtocol();
@@ -151,6 +154,7 @@ private:
     smart_ptr<StubRegistry> mRegistry;
     mutable smart_ptr<ysql::I_SqlConnection> mSqlAccess; // It holds the connection in turn, until `Close`.
     mutable String mErrorText;
+    mutable BufferPool mBuffers; // Kept until `Close`.
 
     bool mUsesNotifications = false;
     unsigned short mNotificationPort = 0;

@@ -199,7 +199,7 @@ void YC_Connection::CloseNotificationConnection(bool sendClose, unsigned long lo
     auto& socket = dynamic_cast<SOCK_Stream&>(*stream);
     socket.WakeReader();
     StYClientUnlockGuard unlock(mLock); // The listener may be waiting for the lock.
-    unlock.ReleaseAll();
+    unlock.ReleaseAllToClose();
     listener.join();
     socket.close(sendClose);
 }

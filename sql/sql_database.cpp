@@ -35,7 +35,7 @@ smart_ptr<YC_SqlDatabase> YC_SqlDatabase::Find(I_Connection const& connection, u
 }
 
 smart_ptr<I_SqlStatement> YC_SqlDatabase::CreateStatement(String const& query) {
-    std::scoped_lock const lock(ConnectionLock());
+    StAtomicSteps const steps(ConnectionLock()); // A `Close` between the request and the list would miss the statement.
     unsigned long long const id = Call(kCreateStatement, query);
     if (id == 0)
         return nullptr;
@@ -128,7 +128,7 @@ smart_ptr<DumpResult> YC_SqlDatabase::LoadDumpEx(unsigned short kind, smart_ptr<
 
 // The lock keeps another thread from making or running a statement between the two steps.
 void YC_SqlDatabase::Close() {
-    std::scoped_lock const lock(ConnectionLock());
+    StAtomicSteps const steps(ConnectionLock());
     DetachAll();
     YC_Database_imp::Close();
 }
@@ -195,7 +195,7 @@ namespace zem::yclient {
 smart_ptr<ysql::I_SqlDatabase> CreateSqlDatabase(smart_ptr<I_Connection> connection) {
     if (!connection)
         throw xFeatureError(kErrorNullConnection);
-    std::scoped_lock const lock(GetLock(*connection)); // Two factories must not both find it closed.
+    StAtomicSteps const steps(GetLock(*connection)); // Two factories must not both find it closed.
     if (!connection->get_IsConnected())
         connection->Open();
     auto database = std::make_unique<ysql::YC_SqlDatabase>(connection, ysql::YC_SqlDatabase::EHolder::kApplication);

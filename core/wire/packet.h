@@ -21,14 +21,20 @@ protected:
 
     Packet(I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit) noexcept
         : mConverter(converter), mCompressor(std::move(compressor)), mIs64bit(is64bit) {}
+    /// Asks the connection for its compressor only when the packet needs one, so that a small packet takes no
+    /// reference. The connection outlives every send and receive of the packet.
+    explicit Packet(I_Connection const& connection) noexcept;
 
     /// The preamble, then remote id, command, status, parameter count and parameter bytes.
     unsigned int HeaderSize() const noexcept { return kPreambleSize + (mIs64bit ? 8 : 4) + 4 + 2 + 2 + 4; }
     bool HasSingleByteConverter() const;
+    /// Null when the packet has none.
+    I_Compressor* Compressor();
 
     YNETW_Buffer mBuffer;
     I_Converter* mConverter;
     smart_ptr<I_Compressor> mCompressor;
+    I_Connection const* mCompressorSource = nullptr;
     unsigned long long mRemoteID = 0;
     unsigned int mCommand = ~0U;
     unsigned short mVersion = 0;
@@ -51,8 +57,10 @@ private:
 /// A request. It is built whole in memory, so one that fails or is dropped before `Send` leaves nothing on the wire.
 class PacketSnd final : public I_PacketSnd, Packet {
 public:
-    /// Takes the version, the compressor and the width of ids from the connection.
-    PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection);
+    /// Takes the version, the compressor and the width of ids from the connection. Starts in `memory` if it is
+    /// given, and leaves it empty.
+    PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection,
+              YNETW_Buffer* memory = nullptr);
     PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Converter* converter,
               smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit);
 
@@ -95,10 +103,13 @@ public:
         ++mParamCount;
     }
 
+    /// The memory, for the next request once this one is done with it.
+    YNETW_Buffer& Memory() noexcept { return mBuffer; }
+
 private:
     void PutText(StoredText text);
     void Finish();
-    YNETW_Buffer Compress() const;
+    YNETW_Buffer Compress(I_Compressor& compressor) const;
 
     I_OStream& mStream;
 };
@@ -118,8 +129,9 @@ public:
 /// A reply. `Recieve` needs the connection's lock; reading the parameters afterwards needs neither lock nor stream.
 class PacketRcv final : public I_PacketRcv, Packet {
 public:
-    /// Takes the compressor, the width of ids and the ceiling from the connection.
-    PacketRcv(I_IStream& stream, I_Connection& connection);
+    /// Takes the compressor, the width of ids and the ceiling from the connection. Reads into `memory` if it is given,
+    /// and leaves it empty.
+    PacketRcv(I_IStream& stream, I_Connection& connection, YNETW_Buffer* memory = nullptr);
     PacketRcv(I_IStream& stream, I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit,
               unsigned int mostLength = kDefaultMaxReplySize) noexcept
         : Packet(converter, std::move(compressor), is64bit), mStream(stream), mMostLength(mostLength) {}
@@ -198,6 +210,12 @@ public:
             return GetNumber<unsigned char>() != 0;
         else
             return LoadBigEndian<Number>(BorrowBinaryParam(sizeof(Number)));
+    }
+
+    /// The memory, for the next reply once this one has been read; the reply is empty from here on.
+    YNETW_Buffer& Memory() noexcept {
+        mStart = mNext = mEnd = nullptr;
+        return mBuffer;
     }
 
 private:
