@@ -22,7 +22,7 @@ public:
     /// Takes it when it is free or already the caller's, without waiting.
     bool try_lock() {
         if (!IsHeldByCaller()) {
-            if (!mMutex.try_lock())
+            if (int free = 0; !mState.compare_exchange_strong(free, 1, std::memory_order_acquire))
                 return false;
             mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
         }
