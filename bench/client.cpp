@@ -82,33 +82,54 @@ double LongRequestMilliseconds(Session const& session) {
     return 1000 * MedianSeconds(201, [&] { session.sql->SqlExecute("INSERT INTO blobs VALUES (?)", bindings); });
 }
 
-/// Selects, reads every cell, and lets go of the cursor. A field's value follows the cursor, so it is looked up once.
+[[gnu::always_inline]] inline bool IsRow(unsigned int row, I_Value const& small, I_Value const& large,
+                                         I_Value const& real, I_Value const& label) {
+    return small.get_Long() == static_cast<int>(row) && large.get_LLong() == row && real.get_Double() == row &&
+           label.get_String().length() == kLabelLength;
+}
+
+/// The ways in which an application reads every cell. A field's value follows the cursor, so the first takes each
+/// value once; the others ask for it on every cell, through the field taken once, by index, or by name.
+enum class EWay { kValuesOnce, kFieldsOnce, kFieldByIndex, kFieldByName };
+
+/// Selects, reads every cell, and lets go of the cursor.
+template <EWay kWay>
 void Walk(Session const& session, unsigned int rows) {
     auto const cursor = session.sql->SqlSelect(QueryFor(rows));
-    auto const small = cursor->get_Field("long")->get_Value();
-    auto const large = cursor->get_Field("llong")->get_Value();
-    auto const real = cursor->get_Field("double")->get_Value();
-    auto const label = cursor->get_Field("varchar")->get_Value();
+    smart_ptr<I_Field> const fields[] = {cursor->get_Field("long"), cursor->get_Field("llong"),
+                                         cursor->get_Field("double"), cursor->get_Field("varchar")};
+    smart_ptr<I_Value const> const values[] = {fields[0]->get_Value(), fields[1]->get_Value(), fields[2]->get_Value(),
+                                               fields[3]->get_Value()};
 
     unsigned int row = 0;
     for (bool more = cursor->FirstRecord(); more; more = cursor->NextRecord()) {
         ++row;
-        Check(small->get_Long() == static_cast<int>(row) && large->get_LLong() == row && real->get_Double() == row &&
-                  label->get_String().length() == kLabelLength,
-              "A row is wrong.");
+        bool isRight = false;
+        if constexpr (kWay == EWay::kValuesOnce)
+            isRight = IsRow(row, *values[0], *values[1], *values[2], *values[3]);
+        else if constexpr (kWay == EWay::kFieldsOnce)
+            isRight = IsRow(row, *fields[0]->get_Value(), *fields[1]->get_Value(), *fields[2]->get_Value(),
+                            *fields[3]->get_Value());
+        else if constexpr (kWay == EWay::kFieldByIndex)
+            isRight = IsRow(row, *cursor->get_Field(1)->get_Value(), *cursor->get_Field(2)->get_Value(),
+                            *cursor->get_Field(3)->get_Value(), *cursor->get_Field(4)->get_Value());
+        else
+            isRight = IsRow(row, *cursor->get_Field("long")->get_Value(), *cursor->get_Field("llong")->get_Value(),
+                            *cursor->get_Field("double")->get_Value(), *cursor->get_Field("varchar")->get_Value());
+        Check(isRight, "A row is wrong.");
     }
     Check(row == rows, "The number of rows is wrong.");
 }
 
-template <unsigned int kCount>
+template <unsigned int kCount, EWay kWay = EWay::kValuesOnce>
 double CountedRows(Session const& session) {
-    Counted([&] { Walk(session, kCount); });
+    Counted([&] { Walk<kWay>(session, kCount); });
     return kCount;
 }
 
 template <unsigned int kCount>
 double RowBytes(Session const& session) {
-    return PeakBytes([&] { Walk(session, kCount); }) / kCount;
+    return PeakBytes([&] { Walk<EWay::kValuesOnce>(session, kCount); }) / kCount;
 }
 
 Work UploadOf(Session const& session, std::string const& piece, std::size_t times) {
@@ -159,6 +180,9 @@ std::map<std::string_view, double (*)(Session const&)> const kFigures{
     {"counted-requests", CountedRequests},
     {"long-request-ms", LongRequestMilliseconds},
     {"counted-rows", CountedRows<kRows>},
+    {"counted-rows-fields", CountedRows<kRows, EWay::kFieldsOnce>},
+    {"counted-rows-by-index", CountedRows<kRows, EWay::kFieldByIndex>},
+    {"counted-rows-by-name", CountedRows<kRows, EWay::kFieldByName>},
     {"counted-many-rows", CountedRows<kManyRows>},
     {"row-bytes", RowBytes<kRows>},
     {"many-row-bytes", RowBytes<kManyRows>},

@@ -30,12 +30,19 @@ bool CarriesError(PacketRcv& reply) {
 
 } // namespace
 
-Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode)
-    : mRoute(Usable(route)), mReplyCode(replyCode), mLock(GetLock(Connection())),
-      mRequest(*route.output, route.remoteID, code, Connection()), mReply(*route.input, Connection()),
-      mUnlock(GetLock(Connection())) {}
+StExchangeLock::StExchangeLock(Route const& route) : mLock(GetLock(*Usable(route).connection)) { mLock.lock(); }
 
-Exchange::~Exchange() = default;
+Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode)
+    : StExchangeLock(route), mRoute(route), mReplyCode(replyCode),
+      mLent(route.buffers ? route.buffers->Lend() : nullptr),
+      mRequest(*route.output, route.remoteID, code, Connection(), mLent ? &mLent->request : nullptr),
+      mReply(*route.input, Connection(), mLent ? &mLent->reply : nullptr), mUnlock(mLock) {}
+
+Exchange::~Exchange() {
+    mUnlock.TakeBack();
+    if (mRoute.buffers)
+        mRoute.buffers->GiveBack(mRequest.Memory(), mReply.Memory());
+}
 
 ETransfer Exchange::TransferForm() const {
     if (ServerProtocol() >= kProtocolWithTransferStatus)
@@ -85,7 +92,8 @@ void Exchange::Receive() {
             throw;
         std::rethrow_exception(mTransferFailure);
     }
-    Connection().VerifyResponse(mReply, mReplyCode);
+    if (mReply.get_Command() != mReplyCode) // The connection's check, without a call for the reply that it expects.
+        Connection().VerifyResponse(mReply, mReplyCode);
     if (mTransferFailure)
         std::rethrow_exception(mTransferFailure);
 }

@@ -2,6 +2,7 @@
 
 #include "core/protocol.h"
 #include "core/unlock_guard.h"
+#include "core/wire/buffer_pool.h"
 #include "core/wire/packet.h"
 
 #include <exception>
@@ -23,6 +24,7 @@ struct Route {
     I_IStream* input;
     I_OStream* output;
     unsigned long long remoteID;
+    BufferPool* buffers = nullptr; ///< The connection's, or null for a request that keeps no memory afterwards.
 };
 
 /// Reads the next reply into the packet. A reply over the connection's ceiling closes the connection before it is
@@ -53,6 +55,17 @@ decltype(auto) Decoding(Work&& work) {
 /// How a file travels beside a request.
 enum class ETransfer { kInline, kChunks, kChunksWithStatus };
 
+/// Holds the connection's lock for the whole life of an exchange. It is the exchange's base, so it takes the lock
+/// before any member is made and lets it go after the last is destroyed: the buffers that the packets borrow from the
+/// connection are borrowed and given back under the lock, whatever the order of the members.
+class StExchangeLock : noncopyable {
+protected:
+    explicit StExchangeLock(Route const& route);
+    ~StExchangeLock() { mLock.unlock(); }
+
+    Thread_Mutex_Recursive_Posix& mLock;
+};
+
 /// One request and its reply, under the connection's lock for as long as it lives. `Call` runs a regular one from
 /// start to end; an irregular operation takes the steps itself:
 ///
@@ -64,7 +77,7 @@ enum class ETransfer { kInline, kChunks, kChunksWithStatus };
 ///     call.Receive();
 ///     call.ReleaseLock();
 ///     return call.Get<ULong>();
-class Exchange : noncopyable {
+class Exchange : StExchangeLock {
 public:
     template <class Result, class... Params>
     Exchange(Route const& route, Command<Result(Params...)> command, typename Params::Argument... arguments)
@@ -99,8 +112,8 @@ public:
         Receive();
     }
 
-    /// Gives up every level of the lock until the exchange ends. The reply is already in memory, so other threads
-    /// can use the connection while it is turned into objects.
+    /// Gives up every level of the lock until the exchange ends. The reply is already in memory, and stays the
+    /// exchange's own until it ends, so other threads can use the connection while it is turned into objects.
     void ReleaseLock() { mUnlock.ReleaseAll(); }
 
     template <class Kind>
@@ -124,11 +137,11 @@ private:
 
     Route mRoute;
     unsigned int mReplyCode;
-    std::lock_guard<Thread_Mutex_Recursive_Posix> mLock;
+    BufferPool::Slot* const mLent; // What the packets took their memory from, if anything; empty once they are made.
     PacketSnd mRequest;
     PacketRcv mReply;
     std::exception_ptr mTransferFailure;
-    StYClientUnlockGuard mUnlock;
+    StYClientUnlockGuard mUnlock; // The destructor takes back what it gave up, before any member is destroyed.
 };
 
 /// Locks, builds, sends, receives, verifies and reads.

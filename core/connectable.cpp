@@ -1,5 +1,7 @@
 #include "core/connectable.h"
 
+#include "core/connection.h"
+
 namespace zem {
 
 YC_Connectable_Imp::~YC_Connectable_Imp() { Unregister(); }
@@ -22,6 +24,8 @@ void YC_Connectable_Imp::put_Connection(smart_ptr<I_Connection> connection) {
     mInput = nullptr;
     mOutput = nullptr;
     mConnection = std::move(connection);
+    auto* const ours = dynamic_cast<YC_Connection*>(mConnection.get());
+    mBuffers = ours ? &ours->Buffers() : nullptr;
     if (!mConnection)
         return;
     std::scoped_lock const lock(ConnectionLock()); // Both streams must be of the same opening.
@@ -32,7 +36,7 @@ void YC_Connectable_Imp::put_Connection(smart_ptr<I_Connection> connection) {
 void YC_Connectable_Imp::OpenAndPutConnection(smart_ptr<I_Connection> const& connection) {
     if (!connection)
         throw xFeatureError(kErrorNullConnection);
-    std::scoped_lock const lock(GetLock(*connection)); // Two factories must not both find it closed.
+    StAtomicSteps const steps(GetLock(*connection)); // Two factories must not both find it closed.
     // A failed test closes the connection, which may let go of the lock, so another thread can have opened it since.
     if (!connection->get_IsConnected() && connection->get_RemoteID() == 0)
         connection->Open();

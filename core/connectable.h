@@ -34,7 +34,7 @@ public:
 
     /// The streams are those of the opening that made the proxy, so a proxy from before a `Close` can never reach
     /// whatever has its id after the next `Open`.
-    Route GetRoute() const { return {mConnection.get(), mInput.get(), mOutput.get(), mRemoteID}; }
+    Route GetRoute() const { return {mConnection.get(), mInput.get(), mOutput.get(), mRemoteID, mBuffers}; }
 
     /// Runs the operation of a row: `return Call(kRecordExists, recID);`.
     template <class Result, class... Params>
@@ -97,6 +97,7 @@ private:
     smart_ptr<I_Connection> mConnection;
     smart_ptr<I_IStream> mInput;
     smart_ptr<I_OStream> mOutput;
+    BufferPool* mBuffers = nullptr;       // The connection's, which lives as long as it.
     smart_ptr<StubRegistry> mRegistry;    // Set while the proxy is registered,
     unsigned long long mRegisteredID = 0; // under this id.
     bool mIsLocalOnly = false;

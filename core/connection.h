@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/wait_breaker.h"
 #include "core/notification_center.h"
 #include "core/stub_registry.h"
 #include "core/wire/packet.h"
@@ -73,6 +74,9 @@ public:
     unsigned int get_MaxReplySize() const override { return mMaxReplySize; }
     void put_MaxReplySize(unsigned int bytes) override { mMaxReplySize = bytes; }
 
+    /// What its requests borrow memory from, under its lock; it lives as long as the connection.
+    BufferPool& Buffers() { return mBuffers; }
+
     smart_ptr<ysql::I_Cursor> SqlSelect(String const& query, ysql::ECursorLocation location, ysql::ELockType lockType,
                                         ysql::ECursorDirection direction, smart_ptr<ValueArray> bindings) override;
     unsigned int SqlExecute(String const& query, smart_ptr<ValueArray> bindings) override;
@@ -91,6 +95,7 @@ public:
 
 protected:
     /// A stream that is connected to the host's port, or null when it cannot be reached; `failure` then says why.
+    /// While it connects, a `Close` on another thread ends the wait.
     virtual smart_ptr<I_IStream> Dial(unsigned short port, unsigned int timeout, bool useSSL,
                                       std::string& failure) const;
 
@@ -102,10 +107,14 @@ private:
     [[noreturn]] void CloseAndThrow(ErrorLevel level, unsigned short triedPort, std::string const& ports = {},
                                     std::string const& reason = {});
     void CloseRequestStream(bool graceful) noexcept;
-    Route GetRoute() const { return {const_cast<YC_Connection*>(this), mInput.get(), mOutput.get(), mID}; }
+    Route GetRoute() const { return {const_cast<YC_Connection*>(this), mInput.get(), mOutput.get(), mID, &mBuffers}; }
 
     void LogIn();
     long long NegotiateProtocol();
+    enum class EAnswer { kGreeting, kFirstReply, kLaterReply };
+    /// Under the lock, after a failure while the connection opens. When the peer did not answer in time, or showed
+    /// that it is no server, closes and throws the error that names the host, the port and what it did.
+    void ThrowIfNotAServer(xException const& failure, EAnswer answer);
     bool IsYStudioConnection() const;
     unsigned short ChooseProtocolVersion() const;
     void SendStartUpCommand(long long probeMilliseconds);
@@ -114,6 +123,11 @@ private:
     void StartNotifications(I_PacketRcv& startUpReply);
     void OpenNotificationConnection();
     void ListenForNotification(smart_ptr<I_IStream> const& stream) noexcept;
+    /// On the listener: puts the failure in line for the application, and with `hasEnded` ends the queue with it.
+    void ReportFromListener(std::exception const& cause, bool hasEnded) noexcept;
+    /// Under the lock: why no listener fills the queue.
+    xConnectionError NotListening() const;
+    void EndNotifications() noexcept;
     void CloseNotificationConnection(bool sendClose, unsigned long long connectionID) noexcept;
     smart_ptr<YC_NotificationCenter> Center();
 
@@ -123,6 +137,7 @@ private:
     bool const mIsSingleByte;
     smart_ptr<I_Compressor> const mCompressor;
     mutable Thread_Mutex_Recursive_Posix mLock;
+    mutable WaitBreaker mWaits; // The request stream while it is open, and the ones being connected.
 
     // Read without the lock.
     std::atomic<unsigned long long> mID{0};
@@ -139,6 +154,7 @@ private:
     smart_ptr<StubRegistry> mRegistry;
     mutable smart_ptr<ysql::I_SqlConnection> mSqlAccess; // It holds the connection in turn, until `Close`.
     mutable String mErrorText;
+    mutable BufferPool mBuffers; // Kept until `Close`.
 
     bool mUsesNotifications = false;
     unsigned short mNotificationPort = 0;

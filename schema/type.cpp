@@ -125,7 +125,7 @@ class YC_Type final : public Proxy<Faces<I_Type>, YC_Gen_Type> {};
 class YC_Type_Enumerated final : public Proxy<Faces<I_Type, I_Type_Enumerated>, YC_Gen_Type, YC_Gen_Type_Enumerated> {
 public:
     void RecvStructure() override {
-        std::scoped_lock const lock(ConnectionLock());
+        StAtomicSteps const steps(ConnectionLock()); // The three answers must be of one state of the type.
         unsigned int const stamp = get_TimeStamp();
         if (stamp == mStamp)
             return;

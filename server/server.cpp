@@ -110,7 +110,7 @@ public:
     smart_ptr<I_ClientInfo> get_ClientInfo(unsigned short index) const override { return Call(kClientByIndex, index); }
 
     void AddUser(unsigned short const* name, unsigned short const* password, bool flag) override {
-        std::scoped_lock const lock(ConnectionLock());
+        StAtomicSteps const steps(ConnectionLock()); // The password takes the form for the server that it goes to.
         Call(kAddUser16, name, {password, IsServerVersion_30(Connection())}, flag);
     }
     void AddUser(String const& name, String const& password, bool flag) override {

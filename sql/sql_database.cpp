@@ -35,14 +35,14 @@ smart_ptr<YC_SqlDatabase> YC_SqlDatabase::Find(I_Connection const& connection, u
 }
 
 smart_ptr<I_SqlStatement> YC_SqlDatabase::CreateStatement(String const& query) {
-    std::scoped_lock const lock(ConnectionLock());
+    StAtomicSteps const steps(ConnectionLock()); // A `Close` between the request and the list would miss the statement.
     unsigned long long const id = Call(kCreateStatement, query);
     if (id == 0)
         return nullptr;
     if (smart_ptr<I_Connectable> const known = FindProxy(Connection(), id)) {
         smart_ptr<I_SqlStatement> statement = interface_cast<I_SqlStatement>(known);
         if (statement)
-            SqlStatement_ListIn(*statement, *this); // Another database received it, and this one may close it.
+            SqlStatement_ListIn(*statement, *this); // Another database made it; this one lists it too.
         return statement;
     }
     return SqlStatement_CreateInstance(id, *this);
@@ -128,7 +128,7 @@ smart_ptr<DumpResult> YC_SqlDatabase::LoadDumpEx(unsigned short kind, smart_ptr<
 
 // The lock keeps another thread from making or running a statement between the two steps.
 void YC_SqlDatabase::Close() {
-    std::scoped_lock const lock(ConnectionLock());
+    StAtomicSteps const steps(ConnectionLock());
     DetachAll();
     YC_Database_imp::Close();
 }
@@ -167,12 +167,12 @@ smart_ptr<QueryResult> YC_SqlDatabase::ReceiveQuery(Exchange& call, CursorOption
     return result;
 }
 
-// A statement detached by any database that lists it leaves them all and the registry: it can never run again, and
-// the server may give its id to any other object. The caller holds the connection's lock, without which a listed
-// statement cannot finish dying.
+// A statement detached by the database that made it leaves every list and the registry: it can never run again, and
+// the server may give its id to any other object. Another database that lists it only lets go of it. The caller
+// holds the connection's lock, without which a listed statement cannot finish dying.
 void YC_SqlDatabase::Detach(I_SqlStatement& statement) {
     if (mStatements->Remove(statement))
-        SqlStatement_Invalidate(statement);
+        SqlStatement_Unlisted(statement, *this);
 }
 
 void YC_SqlDatabase::DetachAll() {
@@ -195,7 +195,7 @@ namespace zem::yclient {
 smart_ptr<ysql::I_SqlDatabase> CreateSqlDatabase(smart_ptr<I_Connection> connection) {
     if (!connection)
         throw xFeatureError(kErrorNullConnection);
-    std::scoped_lock const lock(GetLock(*connection)); // Two factories must not both find it closed.
+    StAtomicSteps const steps(GetLock(*connection)); // Two factories must not both find it closed.
     if (!connection->get_IsConnected())
         connection->Open();
     auto database = std::make_unique<ysql::YC_SqlDatabase>(connection, ysql::YC_SqlDatabase::EHolder::kApplication);

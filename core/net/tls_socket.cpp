@@ -94,6 +94,11 @@ void yclient::SetTrustStore(String const& fileOrFolder) {
     TrustStore() = HeldBytes(fileOrFolder);
 }
 
+SSL_SOCK_Stream::SSL_SOCK_Stream(unsigned int timeoutSeconds) : SOCK_Stream(timeoutSeconds) {
+    if (Time_Value const* const timeout = get_Timeout())
+        put_ReplyLimit(*timeout);
+}
+
 SSL_SOCK_Stream::~SSL_SOCK_Stream() { EndSession(true); }
 
 // Repeats an OpenSSL call, waiting for the socket in between, until it has an answer: `SSL_ERROR_NONE` or the failure.
@@ -120,6 +125,7 @@ int SSL_SOCK_Stream::Complete(Operation operation, Time_Value const* eachWait, D
         if (outcome == EWait::kTimedOut)
             break;
     }
+    NoteTimeOut();
     throw xSSLError(kErrorTls, "timeout error");
 }
 

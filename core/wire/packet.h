@@ -21,14 +21,20 @@ protected:
 
     Packet(I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit) noexcept
         : mConverter(converter), mCompressor(std::move(compressor)), mIs64bit(is64bit) {}
+    /// Asks the connection for its compressor only when the packet needs one, so that a small packet takes no
+    /// reference. The connection outlives every send and receive of the packet.
+    explicit Packet(I_Connection const& connection) noexcept;
 
     /// The preamble, then remote id, command, status, parameter count and parameter bytes.
     unsigned int HeaderSize() const noexcept { return kPreambleSize + (mIs64bit ? 8 : 4) + 4 + 2 + 2 + 4; }
     bool HasSingleByteConverter() const;
+    /// Null when the packet has none.
+    I_Compressor* Compressor();
 
     YNETW_Buffer mBuffer;
     I_Converter* mConverter;
     smart_ptr<I_Compressor> mCompressor;
+    I_Connection const* mCompressorSource = nullptr;
     unsigned long long mRemoteID = 0;
     unsigned int mCommand = ~0U;
     unsigned short mVersion = 0;
@@ -51,8 +57,10 @@ private:
 /// A request. It is built whole in memory, so one that fails or is dropped before `Send` leaves nothing on the wire.
 class PacketSnd final : public I_PacketSnd, Packet {
 public:
-    /// Takes the version, the compressor and the width of ids from the connection.
-    PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection);
+    /// Takes the version, the compressor and the width of ids from the connection. Starts in `memory` if it is
+    /// given, and leaves it empty.
+    PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection,
+              YNETW_Buffer* memory = nullptr);
     PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Converter* converter,
               smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit);
 
@@ -95,10 +103,13 @@ public:
         ++mParamCount;
     }
 
+    /// The memory, for the next request once this one is done with it.
+    YNETW_Buffer& Memory() noexcept { return mBuffer; }
+
 private:
     void PutText(StoredText text);
     void Finish();
-    YNETW_Buffer Compress() const;
+    YNETW_Buffer Compress(I_Compressor& compressor) const;
 
     I_OStream& mStream;
 };
@@ -118,15 +129,18 @@ public:
 /// A reply. `Recieve` needs the connection's lock; reading the parameters afterwards needs neither lock nor stream.
 class PacketRcv final : public I_PacketRcv, Packet {
 public:
-    /// Takes the compressor, the width of ids and the ceiling from the connection.
-    PacketRcv(I_IStream& stream, I_Connection& connection);
+    /// Takes the compressor, the width of ids and the ceiling from the connection. Reads into `memory` if it is given,
+    /// and leaves it empty.
+    PacketRcv(I_IStream& stream, I_Connection& connection, YNETW_Buffer* memory = nullptr);
     PacketRcv(I_IStream& stream, I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit,
               unsigned int mostLength = kDefaultMaxReplySize) noexcept
         : Packet(converter, std::move(compressor), is64bit), mStream(stream), mMostLength(mostLength) {}
 
-    unsigned int get_Length() const override { return mBuffer.get_Length(); }
+    unsigned int get_Length() const override { return (mShared ? *mShared : mBuffer).get_Length(); }
     /// The memory that the reply holds, itself included.
-    std::size_t get_HeldBytes() const noexcept { return sizeof *this + mBuffer.get_Capacity(); }
+    std::size_t get_HeldBytes() const noexcept {
+        return sizeof *this + (mShared ? sizeof *mShared + mShared->get_Capacity() : mBuffer.get_Capacity());
+    }
     void SetStartPosition() override { mStart = mNext; }
     void RewindToStartPosition() override { mNext = mStart; }
     /// Reads the next reply, in place of the one that is held.
@@ -177,12 +191,31 @@ public:
 
     StoredText BorrowStringParam() override;
 
+    /// Where the next parameter starts.
+    unsigned char const* PeekNext() const noexcept { return mNext; }
+
+    /// The reply's bytes, for whoever keeps pointers into them after the packet has gone or read another reply. The
+    /// packet reads on from them.
+    std::shared_ptr<unsigned char const> ShareBytes() {
+        if (!mShared) {
+            mShared = std::make_shared<YNETW_Buffer const>(std::move(mBuffer));
+            mBuffer = YNETW_Buffer();
+        }
+        return {mShared, mShared->get_Data()};
+    }
+
     template <class Number>
     Number GetNumber() {
         if constexpr (std::is_same_v<Number, bool>)
             return GetNumber<unsigned char>() != 0;
         else
             return LoadBigEndian<Number>(BorrowBinaryParam(sizeof(Number)));
+    }
+
+    /// The memory, for the next reply once this one has been read; the reply is empty from here on.
+    YNETW_Buffer& Memory() noexcept {
+        mStart = mNext = mEnd = nullptr;
+        return mBuffer;
     }
 
 private:
@@ -197,7 +230,8 @@ private:
     unsigned int mMostLength;
     unsigned char const* mStart = nullptr;
     unsigned char const* mNext = nullptr;
-    unsigned char const* mEnd = nullptr; // Where the trailer starts.
+    unsigned char const* mEnd = nullptr;         // Where the trailer starts.
+    std::shared_ptr<YNETW_Buffer const> mShared; // The bytes, once they are shared.
 };
 
 } // namespace zem

@@ -36,9 +36,11 @@ Unit* NewTerminated(Text const& text) {
 
 } // namespace
 
-PacketRcv::PacketRcv(I_IStream& stream, I_Connection& connection)
-    : PacketRcv(stream, nullptr, connection.get_Compressor(), connection.get_Is64bitConnection(),
-                connection.get_MaxReplySize()) {}
+PacketRcv::PacketRcv(I_IStream& stream, I_Connection& connection, YNETW_Buffer* memory)
+    : Packet(connection), mStream(stream), mMostLength(connection.get_MaxReplySize()) {
+    if (memory)
+        mBuffer.swap(*memory);
+}
 
 void PacketRcv::Recieve() {
     DiscardLateReplies();
@@ -57,6 +59,7 @@ void PacketRcv::DiscardLateReplies() {
 
 void PacketRcv::ReadPacket() {
     mStart = mNext = mEnd = nullptr;
+    mShared.reset();
     bool hasBegun = false;
     mStream.BeginPacket();
     try {
@@ -64,7 +67,7 @@ void PacketRcv::ReadPacket() {
         hasBegun = true;
         if (magic == kPacketMagic)
             ReadPlain();
-        else if (magic == kFrameMagic && mCompressor)
+        else if (magic == kFrameMagic && Compressor())
             ReadFrame();
         else
             ThrowMalformedReply();
@@ -125,26 +128,28 @@ unsigned char* PacketRcv::Allocate(unsigned int length) {
                                                   " bytes is longer than the connection's ceiling of " +
                                                   std::to_string(mMostLength) + " bytes (put_MaxReplySize).");
     try {
-        mBuffer = YNETW_Buffer(length);
+        mBuffer.Renew(length);
     } catch (std::bad_alloc const&) {
         throw xInsufficientError(kErrorConnection, "There is no memory for the server's reply.");
     }
     return mBuffer.Extend(length);
 }
 
+// `Allocate` has made sure that the header is whole. The status means nothing to a client, and the parameter bytes
+// follow from the total length.
 void PacketRcv::ParseHeader() {
-    unsigned char const* const trailer = mBuffer.get_Data() + mBuffer.get_Length() - kTrailerSize;
+    unsigned char const* const data = mBuffer.get_Data();
+    unsigned char const* const trailer = data + mBuffer.get_Length() - kTrailerSize;
     if (LoadBigEndian<unsigned int>(trailer) != kPacketTrailer)
         ThrowMalformedReply();
 
-    mNext = mBuffer.get_Data() + kPreambleSize;
+    unsigned char const* const id = data + kPreambleSize;
+    mRemoteID = mIs64bit ? LoadBigEndian<unsigned long long>(id) : LoadBigEndian<unsigned int>(id);
+    unsigned char const* const command = id + (mIs64bit ? 8 : 4);
+    mCommand = LoadBigEndian<unsigned int>(command);
+    mParamCount = LoadBigEndian<unsigned short>(command + 4 + 2);
+    mStart = mNext = data + HeaderSize();
     mEnd = trailer;
-    mRemoteID = get_RemoteIDParam();
-    mCommand = get_ULongParam();
-    get_UShortParam(); // The status means nothing to a client.
-    mParamCount = get_UShortParam();
-    get_ULongParam(); // The parameter bytes follow from the total length.
-    mStart = mNext;
 }
 
 void PacketRcv::get_BinaryParam(void* buffer, unsigned int size) {

@@ -39,16 +39,30 @@ void Write(I_OStream& stream, YNETW_Buffer const& bytes) {
 
 } // namespace
 
+Packet::Packet(I_Connection const& connection) noexcept
+    : mConverter(nullptr), mCompressorSource(&connection), mIs64bit(connection.get_Is64bitConnection()) {}
+
 bool Packet::HasSingleByteConverter() const { return mConverter && mConverter->get_IsSingleByte(); }
 
-PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection)
-    : PacketSnd(stream, remoteID, command, nullptr, connection.get_Compressor(), connection.get_HighestCommonProtocol(),
-                connection.get_Is64bitConnection()) {}
+I_Compressor* Packet::Compressor() {
+    if (!mCompressor && mCompressorSource)
+        mCompressor = std::exchange(mCompressorSource, nullptr)->get_Compressor();
+    return mCompressor.get();
+}
+
+PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection,
+                     YNETW_Buffer* memory)
+    : Packet(connection), mStream(stream) {
+    if (memory)
+        mBuffer.swap(*memory);
+    mBuffer.Renew(kFirstCapacity);
+    Init(remoteID, command, connection.get_HighestCommonProtocol());
+}
 
 PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Converter* converter,
                      smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit)
     : Packet(converter, std::move(compressor), is64bit), mStream(stream) {
-    mBuffer = YNETW_Buffer(kFirstCapacity);
+    mBuffer.Renew(kFirstCapacity);
     Init(remoteID, command, version);
 }
 
@@ -88,8 +102,8 @@ void PacketSnd::PutText(StoredText text) {
 
 void PacketSnd::Send() {
     Finish();
-    if (mCompressor && mBuffer.get_Length() > kLongestPlainPacket)
-        Write(mStream, Compress());
+    if (mBuffer.get_Length() > kLongestPlainPacket && Compressor())
+        Write(mStream, Compress(*mCompressor));
     else
         Write(mStream, mBuffer);
 }
@@ -104,12 +118,12 @@ void PacketSnd::Finish() {
     StoreAll(next, mCommand, kStatus, mParamCount, parameterBytes);
 }
 
-YNETW_Buffer PacketSnd::Compress() const {
+YNETW_Buffer PacketSnd::Compress(I_Compressor& compressor) const {
     unsigned int const plainLength = mBuffer.get_Length();
-    YNETW_Buffer frame(mCompressor->get_CompressedBound(plainLength) + kFrameOverhead);
+    YNETW_Buffer frame(compressor.get_CompressedBound(plainLength) + kFrameOverhead);
     frame.Extend(kFrameOverhead - kTrailerSize);
 
-    StCompressor const session(*mCompressor);
+    StCompressor const session(compressor);
     session->BeginCompress({mBuffer.get_Data(), plainLength});
     for (auto piece = session->NextCompressedPiece(); !piece.empty(); piece = session->NextCompressedPiece())
         std::memcpy(frame.Extend(piece.size()), piece.data(), piece.size());

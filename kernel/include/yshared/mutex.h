@@ -13,16 +13,27 @@ class YSHARED_API Thread_Mutex_Recursive_Posix : noncopyable {
 public:
     void lock() {
         if (!IsHeldByCaller()) {
-            mMutex.lock();
+            Acquire();
             mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
         }
         ++mCount;
     }
 
+    /// Takes it when it is free or already the caller's, without waiting.
+    bool try_lock() {
+        if (!IsHeldByCaller()) {
+            if (!mMutex.try_lock())
+                return false;
+            mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+        ++mCount;
+        return true;
+    }
+
     void unlock() {
         if (--mCount == 0) {
             mOwner.store({}, std::memory_order_relaxed);
-            mMutex.unlock();
+            Release();
         }
     }
 
@@ -35,7 +46,27 @@ private:
         return mOwner.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
 
-    std::mutex mMutex;
+    // Every request takes the lock, so taking and letting go of a free one is one atomic operation each, and only a
+    // thread that has to wait goes to the kernel. `mState` is 0 when the lock is free, 1 when it is held, and 2 when
+    // it is held and another thread may be waiting for it.
+    void Acquire() noexcept {
+        int state = 0;
+        if (mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
+            return;
+        if (state != 2)
+            state = mState.exchange(2, std::memory_order_acquire);
+        while (state != 0) {
+            mState.wait(2, std::memory_order_relaxed);
+            state = mState.exchange(2, std::memory_order_acquire);
+        }
+    }
+
+    void Release() noexcept {
+        if (mState.exchange(0, std::memory_order_release) == 2)
+            mState.notify_one();
+    }
+
+    std::atomic<int> mState{0};
     std::atomic<std::thread::id> mOwner;
     unsigned int mCount = 0;
 };

@@ -1,0 +1,228 @@
+// The memory that requests and replies borrow from their connection, and the steps that are declared atomic. This
+// program counts what each thread takes through `operator new`, so that a test can tell what a request costs.
+
+#include "core/kinds.h"
+#include "core/proxy.h"
+#include "tests/support/connected_test.h"
+
+#include <cstdlib>
+#include <future>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+// Of the thread that counts: the scripted peer's thread allocates as it likes.
+thread_local std::size_t tBlocksTaken = 0;
+thread_local std::ptrdiff_t tBytesHeld = 0;
+
+void* Take(std::size_t size) {
+    void* const block = std::malloc(kHeader + size);
+    if (!block)
+        throw std::bad_alloc();
+    ++tBlocksTaken;
+    tBytesHeld += static_cast<std::ptrdiff_t>(size);
+    *static_cast<std::size_t*>(block) = size;
+    return static_cast<char*>(block) + kHeader;
+}
+
+void Give(void* pointer) noexcept {
+    if (!pointer)
+        return;
+    void* const block = static_cast<char*>(pointer) - kHeader;
+    tBytesHeld -= static_cast<std::ptrdiff_t>(*static_cast<std::size_t*>(block));
+    std::free(block);
+}
+
+/// What the calling thread has taken from its construction on.
+class Meter {
+public:
+    std::size_t Blocks() const { return tBlocksTaken - mBlocks; }
+    std::ptrdiff_t Held() const { return tBytesHeld - mHeld; }
+
+private:
+    std::size_t mBlocks = tBlocksTaken;
+    std::ptrdiff_t mHeld = tBytesHeld;
+};
+
+} // namespace
+
+void* operator new(std::size_t size) { return Take(size); }
+void* operator new[](std::size_t size) { return Take(size); }
+void operator delete(void* pointer) noexcept { Give(pointer); }
+void operator delete[](void* pointer) noexcept { Give(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { Give(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { Give(pointer); }
+
+using namespace zem;
+using namespace peer;
+
+namespace {
+
+constexpr Command<ULong(ULong)> kEcho{0xEC40};
+constexpr Command<ULong(Text)> kMeasure{0xEC41};
+constexpr Command<Text()> kLongText{0xEC42};
+
+class Thing final : public Proxy<Faces<>, YC_Connectable_Imp> {};
+
+class Requests : public ConnectedTest {
+protected:
+    /// Answers the next echo request, whatever its number.
+    void Echo(std::size_t times = 1) {
+        for (std::size_t i = 0; i < times; ++i)
+            server.ExpectAny(0xEC40).Then([this](peer::Packet const& request) {
+                server.SendBytes(Encode(kAccepted, U32(Reader(request.params).Number(4)), 886, false));
+            });
+    }
+
+    unsigned int Echoed(unsigned int number) const { return thing->Call(kEcho, number); }
+
+    smart_ptr<Thing> const thing = MakeProxy<Thing>(5, connection);
+};
+
+TEST_F(Requests, ASmallRequestTakesNoMemoryOnceTheConnectionHasServedOne) {
+    Echo(11);
+    EXPECT_EQ(Echoed(1), 1U);
+    for (unsigned int number = 2; number <= 11; ++number) {
+        Meter const meter;
+        unsigned int const echoed = Echoed(number);
+        std::size_t const blocks = meter.Blocks();
+        EXPECT_EQ(echoed, number);
+        EXPECT_EQ(blocks, 0U);
+    }
+}
+
+// Deeper than the connection keeps buffers for, and twice, so that the second nest borrows what the first gave back.
+TEST_F(Requests, NestedExchangesOnOneThreadKeepTheirRepliesApart) {
+    constexpr unsigned int kDepth = 7;
+    Echo(2 * kDepth + 1);
+    std::function<void(unsigned int)> const nest = [&](unsigned int depth) {
+        auto call = thing->BeginCall(kEcho, depth);
+        call.Run();
+        if (depth < kDepth)
+            nest(depth + 1);
+        EXPECT_EQ(call.Get<ULong>(), depth);
+    };
+    nest(1);
+    nest(1);
+
+    Meter const meter;
+    EXPECT_EQ(Echoed(99), 99U);
+    EXPECT_EQ(meter.Blocks(), 0U);
+}
+
+TEST_F(Requests, AReplyReadAfterTheLockIsGivenUpStaysItsReadersOwn) {
+    Echo(1 + 8);
+    auto call = thing->BeginCall(kEcho, 1);
+    call.Run();
+    call.ReleaseLock();
+    std::async(std::launch::async, [&] {
+        for (unsigned int number = 2; number <= 9; ++number)
+            EXPECT_EQ(Echoed(number), number);
+    }).get();
+    EXPECT_EQ(call.Get<ULong>(), 1U);
+}
+
+// A request is built in a buffer of 1024 bytes that grows by 1.7; one that grows past 16 KiB is let go afterwards.
+TEST_F(Requests, OnlyBuffersUpToTheCapAreKept) {
+    std::string const first(2000, 'x'); // The compressor keeps memory of its own from its first request on.
+    server.Expect(5, 0xEC41, Str(first)).Reply(U32(7));
+    EXPECT_EQ(thing->Call(kMeasure, first), 7U);
+
+    struct {
+        std::size_t textLength;
+        bool isKept;
+    } const cases[] = {{10'000, true}, {20'000, false}, {1 << 20, false}};
+    for (auto const& [textLength, isKept] : cases) {
+        SCOPED_TRACE(textLength);
+        std::string const text(textLength, 'x');
+        String const argument(text);
+        Echo();
+        server.Expect(5, 0xEC41, Str(text)).Reply(U32(7));
+        EXPECT_EQ(Echoed(1), 1U);
+
+        Meter const meter;
+        unsigned int const answer = thing->Call(kMeasure, argument);
+        std::ptrdiff_t const held = meter.Held();
+        EXPECT_EQ(answer, 7U);
+        if (isKept) {
+            EXPECT_GT(held, 8 << 10);
+            EXPECT_LT(held, 16 << 10);
+        } else {
+            EXPECT_LE(held, 0);
+        }
+    }
+
+    Echo();
+    server.Expect(5, 0xEC42).Reply(Str(std::string(1 << 20, 'y')));
+    EXPECT_EQ(Echoed(1), 1U);
+    Meter const meter;
+    EXPECT_EQ(thing->Call(kLongText).length(), 1U << 20);
+    EXPECT_LE(meter.Held(), 0);
+}
+
+TEST_F(Requests, ThreadsThatShareAConnectionKeepTheirRepliesApart) {
+    constexpr unsigned int kThreads = 4;
+    constexpr unsigned int kRounds = 30;
+    Echo(kThreads * kRounds * 2);
+    std::vector<std::future<void>> threads;
+    for (unsigned int t = 0; t < kThreads; ++t)
+        threads.push_back(std::async(std::launch::async, [&, t] {
+            for (unsigned int round = 0; round < kRounds; ++round) {
+                unsigned int const number = 1000 * t + 2 * round;
+                auto call = thing->BeginCall(kEcho, number);
+                call.Run();
+                call.ReleaseLock(); // Others borrow and give back while this reply is read.
+                EXPECT_EQ(Echoed(number + 1), number + 1);
+                EXPECT_EQ(call.Get<ULong>(), number);
+            }
+        }));
+    for (auto& thread : threads)
+        thread.get();
+    EXPECT_TRUE(server.AwaitScript());
+}
+
+TEST_F(Requests, ClosingLetsTheKeptBuffersGo) {
+    Echo();
+    EXPECT_EQ(Echoed(1), 1U);
+    Meter const meter;
+    connection->Close();
+    EXPECT_LT(meter.Held(), -1024);
+}
+
+// The lock is given up as the Parts ask everywhere else; inside declared steps only a closing connection may.
+TEST_F(Requests, DeclaredStepsKeepTheLockUnlessTheConnectionCloses) {
+    Thread_Mutex_Recursive_Posix& lock = GetLock(*connection);
+    {
+        StAtomicSteps const steps(lock);
+        StYClientUnlockGuard closing(lock);
+        closing.ReleaseAllToClose();
+        EXPECT_EQ(lock.get_RecursionCount(), 0U);
+    }
+    EXPECT_EQ(lock.get_RecursionCount(), 0U);
+
+    Thread_Mutex_Recursive_Posix other;
+    StAtomicSteps const elsewhere(other);
+    std::scoped_lock const held(lock);
+    StYClientUnlockGuard unlock(lock);
+    unlock.ReleaseAll();
+    EXPECT_EQ(lock.get_RecursionCount(), 0U);
+    unlock.TakeBack();
+    EXPECT_EQ(lock.get_RecursionCount(), 1U);
+}
+
+#ifndef NDEBUG
+TEST_F(Requests, GivingTheLockUpInsideDeclaredStepsEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            StAtomicSteps const steps(GetLock(*connection));
+            auto call = thing->BeginCall(kEcho, 1);
+            call.ReleaseLock();
+        },
+        "declared atomic");
+}
+#endif
+
+} // namespace
