@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/call.h"
+#include "core/kept_answers.h"
 #include "core/stub_registry.h"
 
 #include <yshared/connectable.h>
@@ -48,12 +49,13 @@ public:
         return mIsLocalOnly ? Answer() : Call(command, arguments...);
     }
 
-    /// `CallUnlessLocal` for a getter that returns a reference: the answer is kept in a member, under the lock.
-    template <class Kept, class Result, class... Params>
-    Kept const& CallInto(Kept& member, Command<Result(Params...)> command,
-                         typename Params::Argument... arguments) const {
+    /// `CallUnlessLocal` for a getter that returns a reference: the answer is kept, under the lock, for as long as the
+    /// object lives.
+    template <class Result, class... Params>
+    String const& CallInto(KeptAnswers& answers, Command<Result(Params...)> command,
+                           typename Params::Argument... arguments) const {
         std::scoped_lock const lock(ConnectionLock());
-        return member = CallUnlessLocal(command, arguments...);
+        return answers.Keep(CallUnlessLocal(command, arguments...));
     }
 
     /// Locks and builds the request, and leaves the other steps to the caller.

@@ -34,7 +34,12 @@ void YC_Connection::OnLastRelease() noexcept {
 
 void YC_Connection::Close(bool sendClose) {
     smart_ptr<I_Connection> const self(this); // The SQL-access object may hold the last other reference.
-    std::scoped_lock const lock(mLock);
+    std::unique_lock lock(mLock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        // Another thread holds it, and may be waiting for the server for as long as the server likes.
+        WaitBreaker::StBreaking const breaking(mWaits);
+        lock.lock();
+    }
 
     // Its destructor makes requests, and closes the connection again when they fail. The member is null by then.
     if (sendClose)
@@ -58,6 +63,7 @@ void YC_Connection::Close(bool sendClose) {
 
 void YC_Connection::CloseRequestStream(bool graceful) noexcept {
     smart_ptr<I_IStream> const input = std::move(mInput);
+    mWaits.Forget(input.get());
     if (auto* const socket = dynamic_cast<SOCK_Stream*>(input.get()))
         socket->close(graceful);
     if (input)
@@ -106,7 +112,7 @@ void YC_Connection::ThrowErrorReply(I_PacketRcv& reply) const {
 
     std::scoped_lock const lock(mLock);
     mErrorText = text;
-    xConnectionError error(code, text);
+    xErrorReply error(code, text);
     error.put_Summary("The server refused the request" + (text.isEmpty() ? "" : ": " + text.toUTF8()));
     throw error;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/wait_breaker.h"
 #include "core/notification_center.h"
 #include "core/stub_registry.h"
 #include "core/wire/packet.h"
@@ -94,6 +95,7 @@ public:
 
 protected:
     /// A stream that is connected to the host's port, or null when it cannot be reached; `failure` then says why.
+    /// While it connects, a `Close` on another thread ends the wait.
     virtual smart_ptr<I_IStream> Dial(unsigned short port, unsigned int timeout, bool useSSL,
                                       std::string& failure) const;
 
@@ -109,6 +111,10 @@ private:
 
     void LogIn();
     long long NegotiateProtocol();
+    enum class EAnswer { kGreeting, kFirstReply, kLaterReply };
+    /// Under the lock, after a failure while the connection opens. When the peer did not answer in time, or showed
+    /// that it is no server, closes and throws the error that names the host, the port and what it did.
+    void ThrowIfNotAServer(xException const& failure, EAnswer answer);
     bool IsYStudioConnection() const;
     unsigned short ChooseProtocolVersion() const;
     void SendStartUpCommand(long long probeMilliseconds);
@@ -117,6 +123,11 @@ private:
     void StartNotifications(I_PacketRcv& startUpReply);
     void OpenNotificationConnection();
     void ListenForNotification(smart_ptr<I_IStream> const& stream) noexcept;
+    /// On the listener: puts the failure in line for the application, and with `hasEnded` ends the queue with it.
+    void ReportFromListener(std::exception const& cause, bool hasEnded) noexcept;
+    /// Under the lock: why no listener fills the queue.
+    xConnectionError NotListening() const;
+    void EndNotifications() noexcept;
     void CloseNotificationConnection(bool sendClose, unsigned long long connectionID) noexcept;
     smart_ptr<YC_NotificationCenter> Center();
 
@@ -126,6 +137,7 @@ private:
     bool const mIsSingleByte;
     smart_ptr<I_Compressor> const mCompressor;
     mutable Thread_Mutex_Recursive_Posix mLock;
+    mutable WaitBreaker mWaits; // The request stream while it is open, and the ones being connected.
 
     // Read without the lock.
     std::atomic<unsigned long long> mID{0};

@@ -1,6 +1,6 @@
 #include "core/connection.h"
 
-#include "core/net/socket.h"
+#include "core/net/socket_stream.h"
 
 namespace zem {
 namespace {
@@ -36,18 +36,49 @@ smart_ptr<YC_NotificationCenter> YC_Connection::Center() {
 
 smart_ptr<NotificationQueue> YC_Connection::GetNotificationQueue() {
     std::scoped_lock const lock(mLock);
-    if (!mNotificationQueue)
-        mNotificationQueue = make_smart<NotificationQueue>(kUsualQueueLength);
+    if (!mNotificationQueue) {
+        auto queue = make_smart<NotificationQueue>(kUsualQueueLength);
+        if (!mListener.joinable())
+            queue->End(NotListening());
+        mNotificationQueue = std::move(queue);
+    }
     return mNotificationQueue;
+}
+
+xConnectionError YC_Connection::NotListening() const {
+    if (mID == 0) {
+        xConnectionError closed(kErrorNotConnected);
+        closed.put_Summary("The connection is closed, so no notifications will arrive until it is opened again");
+        return closed;
+    }
+    xConnectionError unheard(kErrorNotificationsEnded);
+    unheard.put_Summary("This opening of the connection receives no notifications: call UseNotifications() before "
+                        "Open(), with a server that has a notification port");
+    return unheard;
+}
+
+void YC_Connection::EndNotifications() noexcept {
+    try {
+        if (mNotificationQueue)
+            mNotificationQueue->End(NotListening());
+    } catch (std::exception const&) {
+        // Without memory for the words, a wait only times out, as it would have anyway.
+    }
 }
 
 void YC_Connection::StartNotifications(I_PacketRcv& startUpReply) {
     if (mNotificationPort == 0 && mServerProtocol >= kProtocolWithNotifications)
         mNotificationPort = startUpReply.get_UShortParam();
-    if (!mUsesNotifications || mNotificationPort == 0 || mListener.joinable())
+    if (mListener.joinable())
+        return; // Its queue tells whether it still listens.
+    if (!mUsesNotifications || mNotificationPort == 0) {
+        EndNotifications();
         return;
+    }
 
     OpenNotificationConnection();
+    if (mNotificationQueue)
+        mNotificationQueue->Resume();
     // The listener holds no reference, or the connection could never be destroyed: `Close` waits for it instead.
     mListener = std::thread([this, stream = mNotificationStream] { ListenForNotification(stream); });
 }
@@ -59,13 +90,25 @@ void YC_Connection::OpenNotificationConnection() {
     smart_ptr<I_IStream> const stream = Dial(port, 0, false, failure);
     bool isAccepted = false;
     if (stream) {
+        // A part of the opening: within its time-out, and `Close` ends the wait.
+        StWatched const watched(mWaits, stream);
+        StReplyLimit const limit(*stream, mSettings.timeout);
         PacketSnd(*interface_cast<I_OStream>(stream), mID, kCommandOpenNotificationChannel, nullptr, nullptr,
                   get_HighestCommonProtocol(), mIs64bit)
             .Send();
         PacketRcv reply(*stream, nullptr, nullptr, mIs64bit, mMaxReplySize);
-        reply.Recieve();
-        isAccepted = reply.get_Command() == kReplyAccepted;
-        failure = "the server did not accept it";
+        bool hasAnswered = true;
+        try {
+            reply.Recieve();
+        } catch (xStreamError const&) {
+            auto const* const socket = dynamic_cast<SOCK_Stream const*>(stream.get());
+            if (!socket || !socket->get_HasTimedOut())
+                throw;
+            hasAnswered = false;
+        }
+        isAccepted = hasAnswered && reply.get_Command() == kReplyAccepted;
+        failure = hasAnswered ? "the server did not accept it"
+                              : "it did not answer within " + std::to_string(mSettings.timeout) + " s";
     }
     if (!isAccepted)
         CloseAndThrow(ErrorLevel::kNotificationPort, port, std::to_string(port), failure);
@@ -75,43 +118,74 @@ void YC_Connection::OpenNotificationConnection() {
 
 // A notification whose body is malformed is dropped and the next one read, since its packet was read whole. Broken
 // framing, the end of the stream or a packet of another kind ends the listener. Either way the application is told,
-// through the queue; a closing connection has invalidated the centre first, so its end is not reported.
+// through the queue; a closing connection ends the queue itself, and the listener then reports nothing.
 void YC_Connection::ListenForNotification(smart_ptr<I_IStream> const& stream) noexcept {
-    smart_ptr<YC_NotificationCenter> center;
     try {
-        std::unique_lock lock(mLock);
-        if (mListener.get_id() != std::this_thread::get_id())
-            return; // `Close` came first.
-        center = Center();
-        // A compressor of its own, because a request may be using the connection's at any moment.
-        PacketRcv packet(*stream, nullptr, mCompressor->Clone(), mIs64bit, mMaxReplySize);
-        lock.unlock();
+        smart_ptr<YC_NotificationCenter> center;
+        smart_ptr<I_Compressor> compressor;
+        bool is64bit = false;
+        unsigned int ceiling = 0;
+        {
+            std::scoped_lock const lock(mLock);
+            if (mListener.get_id() != std::this_thread::get_id())
+                return; // `Close` came first.
+            center = Center();
+            // A compressor of its own, because a request may be using the connection's at any moment.
+            compressor = mCompressor->Clone();
+            is64bit = mIs64bit;
+            ceiling = mMaxReplySize;
+        }
 
-        for (packet.Recieve(); packet.get_Command() == kReplyNotification; packet.Recieve()) {
+        for (;;) {
             smart_ptr<Notification> notification;
-            try {
-                notification = GetNotification(packet);
-            } catch (std::exception const& error) {
-                center->HandleFailure(
-                    xConnectionError(kErrorConnection, "A malformed notification was dropped.", error.what()));
-                continue;
+            {
+                // A packet of its own for each, so that the bytes of one are gone before the next is read.
+                PacketRcv packet(*stream, nullptr, compressor, is64bit, ceiling);
+                packet.Recieve();
+                if (packet.get_Command() != kReplyNotification)
+                    throw xConnectionError(kErrorMalformedReply, "A packet with reply code " +
+                                                                     std::to_string(packet.get_Command()) +
+                                                                     " is not a notification.");
+                try {
+                    notification = GetNotification(packet);
+                } catch (std::exception const& error) {
+                    ReportFromListener(error, false);
+                    continue;
+                }
             }
             center->HandleNotification(notification);
         }
-        throw xConnectionError(kErrorMalformedReply, "A packet with reply code " +
-                                                         std::to_string(packet.get_Command()) +
-                                                         " is not a notification.");
     } catch (std::exception const& error) {
-        if (center)
-            center->HandleFailure(xConnectionError(
-                kErrorConnection, "The notification connection has failed; no more notifications will arrive.",
-                error.what()));
+        ReportFromListener(error, true);
+    }
+}
+
+void YC_Connection::ReportFromListener(std::exception const& cause, bool hasEnded) noexcept {
+    try {
+        xConnectionError failure(hasEnded ? kErrorNotificationsEnded : kErrorConnection,
+                                 hasEnded ? "The notification connection has failed"
+                                          : "A malformed notification was dropped");
+        failure.put_Summary(hasEnded ? "The notification connection has failed, so no more notifications will "
+                                       "arrive until the connection is opened again"
+                                     : "A malformed notification was dropped");
+        failure.put_Cause(cause);
+
+        std::scoped_lock const lock(mLock);
+        if (mListener.get_id() != std::this_thread::get_id())
+            return; // The connection is closing, and says so itself.
+        smart_ptr<NotificationQueue> const queue = GetNotificationQueue();
+        queue->AddFailure(failure);
+        if (hasEnded)
+            queue->End(failure);
+    } catch (std::exception const&) {
+        // Without memory for the report, the application learns nothing more than before.
     }
 }
 
 void YC_Connection::CloseNotificationConnection(bool sendClose, unsigned long long connectionID) noexcept {
     if (smart_ptr<YC_NotificationCenter> const center = std::move(mNotificationCenter))
         center->Invalidate();
+    EndNotifications(); // Under the lock, so that no report of the old listener comes after it.
     if (!mListener.joinable())
         return;
 

@@ -20,10 +20,15 @@ constexpr int kProbeSeconds = 3;
 constexpr short kLittleEndianText = 1;
 constexpr unsigned short kPingsPerTimeout = 3;
 
+std::string NoAnswerWithin(unsigned int seconds) {
+    return "it did not answer as a server within " + std::to_string(seconds) + " s";
+}
+
 /// Connects a new stream; null when the port cannot be reached, and then `failure` says why. A stream that is dropped
-/// closes its socket.
+/// closes its socket. While it connects, `waits` (if given) can end the wait.
 smart_ptr<I_IStream> ConnectStream(String const& host, unsigned short port, int connectSeconds,
-                                   unsigned int trafficSeconds, bool useSSL, std::string& failure) {
+                                   unsigned int trafficSeconds, bool useSSL, std::string& failure,
+                                   WaitBreaker* waits = nullptr) {
     std::string const name = host.toUTF8();
     if (name.find('\0') != std::string::npos) {
         failure = "the host's name holds a null character"; // It would be cut there, and so name another host.
@@ -31,11 +36,24 @@ smart_ptr<I_IStream> ConnectStream(String const& host, unsigned short port, int 
     }
 
     smart_ptr<I_IStream> stream = CreateSocketStream(trafficSeconds, kOutputBufferSize, useSSL);
+    auto& socket = dynamic_cast<SOCK_Stream&>(*stream);
+    std::optional<StWatched> watched;
+    if (waits)
+        watched.emplace(*waits, stream);
     Time_Value const timeout(connectSeconds, 0);
-    if (SOCK_Connector::connect(dynamic_cast<SOCK_Stream&>(*stream), INET_Addr(port, name.c_str()), &timeout,
-                                &failure) != 0)
-        return nullptr;
-    return stream;
+    int result = -1;
+    try {
+        result = SOCK_Connector::connect(socket, INET_Addr(port, name.c_str()), &timeout, &failure);
+    } catch (xSSLError const&) {
+        if (socket.get_IsWoken())
+            ThrowClosedWhileWaiting();
+        if (!socket.get_HasTimedOut())
+            throw;
+        failure = NoAnswerWithin(connectSeconds);
+    }
+    if (socket.get_IsWoken())
+        ThrowClosedWhileWaiting();
+    return result == 0 ? stream : nullptr;
 }
 
 struct Greeting {
@@ -46,8 +64,10 @@ struct Greeting {
     bool IsRefusal() const { return connectionID == 0 || (!is64bit && connectionID == kGreetingRefused); }
 };
 
+// Not a packet, so a ping is not skipped here: the server has not yet been asked for any.
 Greeting ReadGreeting(I_IStream& input) {
-    input.BeginPacket();
+    if (auto* const socket = dynamic_cast<SOCK_Stream*>(&input))
+        socket->BeginReply();
     unsigned int first = 0;
     input.get(first);
     Greeting greeting{first, first == kGreetingWideIDs};
@@ -115,7 +135,7 @@ unsigned long long YC_Connection::Open() {
 
 smart_ptr<I_IStream> YC_Connection::Dial(unsigned short port, unsigned int timeout, bool useSSL,
                                          std::string& failure) const {
-    return ConnectStream(mSettings.host, port, mSettings.timeout, timeout, useSSL, failure);
+    return ConnectStream(mSettings.host, port, mSettings.timeout, timeout, useSSL, failure, &mWaits);
 }
 
 void YC_Connection::MakePhysicalConnection() {
@@ -132,26 +152,64 @@ void YC_Connection::MakePhysicalConnection() {
         if (stream)
             mPort = kFallbackPort;
     }
-    Greeting const greeting = stream ? ReadGreeting(*stream) : Greeting();
-    if (greeting.IsRefusal())
-        CloseAndThrow(ErrorLevel::kCannotConnect, mPort, ports, stream ? "the server refused the connection" : failure);
+    if (!stream)
+        CloseAndThrow(ErrorLevel::kCannotConnect, mPort, ports, failure);
 
+    // From here `Close` can end the waits, and closes the stream.
     mInput = stream;
     mOutput = interface_cast<I_OStream>(stream);
+    mWaits.Watch(stream);
+    Greeting greeting;
+    try {
+        StReplyLimit const limit(*stream, mSettings.timeout);
+        greeting = ReadGreeting(*stream);
+    } catch (xException const& error) {
+        ThrowIfNotAServer(error, EAnswer::kGreeting);
+        Close(false);
+        throw;
+    }
+    if (greeting.IsRefusal())
+        CloseAndThrow(ErrorLevel::kCannotConnect, mPort, ports, "the server refused the connection");
     mIs64bit = greeting.is64bit;
     mID = greeting.connectionID;
 }
 
-void YC_Connection::LogIn() {
-    long long const probeMilliseconds = NegotiateProtocol();
-    if (mServerProtocol < kProtocolOldestAccepted && !IsYStudioConnection())
-        throw xConnectionError(kErrorServerTooOld);
+// Until the first reply has come whole, the peer may be anything that listens on the port.
+void YC_Connection::ThrowIfNotAServer(xException const& failure, EAnswer answer) {
+    auto const* const socket = dynamic_cast<SOCK_Stream const*>(mInput.get());
+    auto const* const stream = dynamic_cast<Binary_Socket_Stream const*>(mInput.get());
+    if (!socket || !stream || socket->get_IsWoken())
+        return;
+    std::string const ports = std::to_string(mPort);
+    if (socket->get_HasTimedOut())
+        CloseAndThrow(ErrorLevel::kCannotConnect, mPort, ports, NoAnswerWithin(mSettings.timeout));
+    if (answer == EAnswer::kLaterReply || (answer == EAnswer::kFirstReply && !stream->get_IsInvalid()))
+        return;
+    unsigned int const code = failure.get_ErrorCode();
+    if (code == kErrorEndOfStream || code == kErrorShortRead)
+        CloseAndThrow(ErrorLevel::kCannotConnect, mPort, ports, "it closed the connection before it answered");
+    if (answer == EAnswer::kFirstReply &&
+        (code == kErrorMalformedReply || code == kErrorPacketTooNew || dynamic_cast<xReplyTooLong const*>(&failure)))
+        CloseAndThrow(ErrorLevel::kCannotConnect, mPort, ports, "it answered with something that is not a greeting");
+}
 
-    SendStartUpCommand(probeMilliseconds);
-    PacketRcv reply(*mInput, *this);
-    reply.Recieve();
-    VerifyResponse(reply, kReplyAccepted);
-    StartNotifications(reply);
+// A plain socket has no time-out after this, so that a request costs no clock and no wait beyond its read.
+void YC_Connection::LogIn() {
+    StReplyLimit const limit(*mInput, mSettings.timeout);
+    try {
+        long long const probeMilliseconds = NegotiateProtocol();
+        if (mServerProtocol < kProtocolOldestAccepted && !IsYStudioConnection())
+            throw xConnectionError(kErrorServerTooOld);
+
+        SendStartUpCommand(probeMilliseconds);
+        PacketRcv reply(*mInput, *this);
+        reply.Recieve();
+        VerifyResponse(reply, kReplyAccepted);
+        StartNotifications(reply);
+    } catch (xException const& error) {
+        ThrowIfNotAServer(error, EAnswer::kLaterReply);
+        throw;
+    }
 }
 
 /// Learns the server's highest protocol, and answers how long that took in milliseconds.
@@ -160,8 +218,13 @@ long long YC_Connection::NegotiateProtocol() {
     try {
         mServerProtocol = GetHighestSupportedProtocol_AvailSince353(*this);
         return static_cast<long long>((GetTimeStamp_2() - start) / kTimeStampsPerMillisecond);
-    } catch (xException const&) {
-        // An old server does not know the command.
+    } catch (xException const& error) {
+        // An old server does not know the command. A peer that gave no answer in time, or one that broke the stream,
+        // would only fail again.
+        ThrowIfNotAServer(error, EAnswer::kFirstReply);
+        if (auto const* const stream = dynamic_cast<Binary_Socket_Stream const*>(mInput.get());
+            stream && stream->get_IsInvalid())
+            throw;
         mServerProtocol = GetHighestSupportedProtocol(*this);
         return 0;
     }

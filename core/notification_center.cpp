@@ -59,18 +59,6 @@ void YC_NotificationCenter::HandleNotification(smart_ptr<Notification> const& no
     connection->GetNotificationQueue()->AddNotification(notification);
 }
 
-void YC_NotificationCenter::HandleFailure(xConnectionError const& failure) noexcept {
-    std::unique_lock lock(mMutex);
-    YC_Connection* const connection = mConnection;
-    lock.unlock();
-    try {
-        if (connection)
-            connection->GetNotificationQueue()->AddFailure(failure);
-    } catch (std::exception const&) {
-        // Without memory for the report, the application learns nothing more than before.
-    }
-}
-
 void YC_NotificationCenter::Invalidate() noexcept {
     std::scoped_lock const lock(mMutex);
     mConnection = nullptr;

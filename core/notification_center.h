@@ -27,9 +27,6 @@ public:
 
     /// Queues what the listener has read. Only the listener may call it, because the connection outlives that thread.
     void HandleNotification(smart_ptr<Notification> const& notification);
-    /// Puts the listener's failure in line for the application; nothing once invalidated, since closing ends the
-    /// listener too. Only the listener may call it.
-    void HandleFailure(xConnectionError const& failure) noexcept;
 
     void Invalidate() noexcept;
 

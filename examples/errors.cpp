@@ -10,11 +10,11 @@ namespace {
 
 void Report(char const* kind, xException const& error) { std::cout << kind << ": " << error.what() << '\n'; }
 
-smart_ptr<ysql::I_SqlDatabase> OpenDatabase(smart_ptr<I_Connection> const& connection, bool create) {
+smart_ptr<ysql::I_SqlDatabase> OpenDatabase(smart_ptr<I_Connection> const& connection) {
     auto const sql = yclient::CreateSqlDatabase(connection);
     auto const database = sql->get_BaseDatabase();
     database->put_Location(make_smart<Location>("errors"));
-    create ? database->Create() : database->Open();
+    database->get_Exists() ? database->Open() : database->Create(); // The server keeps it from one run to the next.
     return sql;
 }
 
@@ -35,7 +35,8 @@ int main(int argc, char** argv) try {
 
     auto const connection = yclient::CreateConnection(argv[1], "guest", "", "UTF-8", std::stoi(argv[2]));
     connection->Open();
-    auto sql = OpenDatabase(connection, true);
+    auto sql = OpenDatabase(connection);
+    sql->SqlExecute("DROP TABLE IF EXISTS notes");
     sql->SqlExecute("CREATE TABLE notes (text VARCHAR(40))");
 
     // The server refuses: the request had no effect, and the connection goes on working.
@@ -82,7 +83,7 @@ int main(int argc, char** argv) try {
     } catch (xStreamError const& error) {
         Report("Made by the earlier opening", error);
     }
-    sql = OpenDatabase(connection, false);
+    sql = OpenDatabase(connection);
     sql->SqlExecute("INSERT INTO notes VALUES ('recovered')");
     auto const all = sql->SqlSelect("SELECT text FROM notes");
     auto const text = all->get_Field(1)->get_Value();

@@ -14,13 +14,19 @@ int main(int argc, char** argv) try {
     auto const listener = yclient::CreateConnection(argv[1], "guest", "", "UTF-8", std::stoi(argv[2]));
     listener->UseNotifications(); // Before `Open`: it opens a second connection, on which the library listens.
     listener->Open();
-    listener->GetNotificationCenter()->Subscribe("deliveries");
+    auto const subscriptions = listener->GetNotificationCenter();
+    subscriptions->Subscribe("deliveries");
+    subscriptions->Subscribe("weather");
+    subscriptions->UnSubscribe("weather");
+    auto const subscribed = subscriptions->GetSubscribedChannels();
+    for (String const& channel : *subscribed)
+        std::cout << "Subscribed to " << channel << '\n';
     auto const queue = listener->GetNotificationQueue();
 
     auto const sender = yclient::CreateConnection(argv[1], "guest", "", "UTF-8", std::stoi(argv[2]));
     sender->Open();
     auto const center = sender->GetNotificationCenter();
-    center->Notify("weather", "rain"); // Nobody listens to this one.
+    center->Notify("weather", "rain"); // Nobody listens to this one any more.
     center->Notify("deliveries", "parcel at the door");
     center->Notify("deliveries", "letter in the box", ENotificationPriority{2});
 

@@ -7,7 +7,8 @@ using namespace zem;
 void Tour(smart_ptr<ysql::I_SqlDatabase> sql) {
     auto const database = sql->get_BaseDatabase();
     database->put_Location(make_smart<Location>("sky"));
-    database->Create();
+    database->get_Exists() ? database->Open() : database->Create(); // The server keeps it from one run to the next.
+    sql->SqlExecute("DROP TABLE IF EXISTS planets");
     sql->SqlExecute("CREATE TABLE planets (name VARCHAR(20) UNIQUE, moons INTEGER)");
 
     auto const insert = sql->CreateStatement("INSERT INTO planets VALUES (?, ?)");

@@ -1,4 +1,5 @@
-// Browsing a table record by record, and adding, changing and deleting records through its fields, without SQL.
+// Making a table and its fields, browsing it record by record, and adding, changing and deleting records through its
+// fields, without SQL.
 
 #include <yclient/yclient.h>
 
@@ -33,13 +34,16 @@ int main(int argc, char** argv) try {
         auto const sql = yclient::CreateSqlDatabase(connection);
         auto const database = sql->get_BaseDatabase();
         database->put_Location(make_smart<Location>("shelf"));
-        database->Create();
-        sql->SqlExecute("CREATE TABLE books (title VARCHAR(40), year LONG, lent BOOLEAN)");
+        database->get_Exists() ? database->Open() : database->Create(); // The server keeps it from one run to the next.
 
-        auto const books = database->get_Table("books");
+        // Making a table and its fields. The table of an earlier run goes first.
+        if (auto const earlier = database->get_Table("books"))
+            database->DropTable(earlier);
+        auto const books = database->CreateTable("books");
+        auto const title = books->CreateField("title", kTextType);
+        auto const year = books->CreateField("year", kLongType);
+        books->CreateField("lent", kBooleanType);
         std::cout << "No such table: " << (database->get_Table("magazines") ? "found" : "null") << '\n';
-        auto const title = books->get_Field("title");
-        auto const year = books->get_Field("year");
 
         // Adding: blank the fields, fill them, and add. The new record becomes the current one.
         for (auto const& [name, published] : {std::pair("Walden", 1854), {"Emma", 1815}, {"Dracula", 1897}}) {

@@ -36,7 +36,8 @@ int main(int argc, char** argv) try {
         auto const sql = yclient::CreateSqlDatabase(connection);
         auto const database = sql->get_BaseDatabase();
         database->put_Location(make_smart<Location>("sensors"));
-        database->Create();
+        database->get_Exists() ? database->Open() : database->Create(); // The server keeps it from one run to the next.
+        sql->SqlExecute("DROP TABLE IF EXISTS readings");
         sql->SqlExecute("CREATE TABLE readings (sensor LONG, value LONG)");
 
         std::vector<std::jthread> threads;

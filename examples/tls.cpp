@@ -22,7 +22,7 @@ int main(int argc, char** argv) try {
         auto const sql = yclient::CreateSqlDatabase(connection);
         auto const database = sql->get_BaseDatabase();
         database->put_Location(make_smart<Location>("vault"));
-        database->Create();
+        database->get_Exists() ? database->Open() : database->Create(); // The server keeps it from one run to the next.
         auto const rows = sql->SqlSelect("SELECT 'over TLS' AS greeting");
         std::cout << "The server says: " << rows->get_Field("greeting")->get_Value()->get_String() << '\n';
     }

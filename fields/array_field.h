@@ -20,9 +20,9 @@ private:
     virtual I_ValueArray& Mirror() const = 0;
 };
 
-class YC_Array_BufferedPolicy : public YC_VarBinary_BufferedPolicy, public YC_Gen_FldArray {
+class YC_Array_BufferedPolicy : public ReadThroughValue<YC_VarBinary_BufferedPolicy>, public YC_Gen_FldArray {
 public:
-    using YC_VarBinary_BufferedPolicy::YC_VarBinary_BufferedPolicy;
+    using ReadThroughValue::ReadThroughValue;
 
     void PutArrayItemsInfo(unsigned int itemsType, unsigned int dimSize) override;
 

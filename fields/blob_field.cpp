@@ -29,22 +29,22 @@ void YC_Blob_BufferedPolicy::PutData(I_PacketSnd& request) {
 void YC_Blob_BufferedPolicy::LoadValue() {
     if (IsRecordNull())
         CurrentValue().Init(); // A value keeps its content when it is made null.
-    YC_VarBinary_BufferedPolicy::LoadValue();
+    ReadThroughValue::LoadValue();
 }
 
 void YC_Blob_BufferedPolicy::SetBlank(EValueAccess access) {
     if (!get_IsLocalOnly())
         EmptyRecord();
-    YC_VarBinary_BufferedPolicy::SetBlank(access);
+    ReadThroughValue::SetBlank(access);
 }
 
 void YC_Blob_BufferedPolicy::WriteData(char const* bytes, unsigned int size) {
-    BinaryRecord* const cell = CurrentCell();
+    BinaryCell* const cell = CurrentCell();
     if (!cell)
         return;
     if (bytes && size != 0) {
         BinaryValue().put_Data(bytes, size); // First, because the bytes may be the value's own.
-        cell->Assign(CurrentValue().begin(), size);
+        *cell = Keep(CurrentValue().begin(), size);
     } else {
         EmptyRecord();
     }
@@ -54,7 +54,7 @@ void YC_Blob_BufferedPolicy::WriteData(char const* bytes, unsigned int size) {
 void YC_Blob_BufferedPolicy::EmptyRecord() {
     CurrentValue().Init();
     CurrentValue().put_IsNull(true);
-    if (BinaryRecord* const cell = CurrentCell())
+    if (BinaryCell* const cell = CurrentCell())
         *cell = {};
 }
 

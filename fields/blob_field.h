@@ -7,9 +7,9 @@ namespace zem {
 
 /// BLOB, and the base of Picture. The current value holds the record's bytes, as in every other kind, so that nothing
 /// is lost when the application works through the value and not through the BLOB face.
-class YC_Blob_BufferedPolicy : public YC_VarBinary_BufferedPolicy, public YC_Gen_FldBlob {
+class YC_Blob_BufferedPolicy : public ReadThroughValue<YC_VarBinary_BufferedPolicy>, public YC_Gen_FldBlob {
 public:
-    using YC_VarBinary_BufferedPolicy::YC_VarBinary_BufferedPolicy;
+    using ReadThroughValue::ReadThroughValue;
 
     void GetData(PacketRcv& reply, bool advance) override;
     void SkipData(PacketRcv& reply) const override;

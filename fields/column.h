@@ -3,10 +3,12 @@
 #include "fields/field.h"
 
 #include <memory>
+#include <utility>
 
 namespace zem {
 
-/// A field with its column: one `Cell` for each record of the owner's buffer. A kind adds `LoadValue` and `StoreValue`.
+/// A field with its column: one `Cell` for each record of the owner's buffer. A kind adds `LoadValue` and `StoreValue`,
+/// and may read and load its cells directly (`ReadCell`, `LoadCell`).
 template <class Cell>
 class YC_BufferedPolicy : public YC_Field_imp {
 public:
@@ -23,6 +25,18 @@ public:
     void Deallocate() final { mCells.reset(); }
     bool get_IsAllocated() const final { return mCells != nullptr; }
 
+    void EndCells() final {
+        if (!std::exchange(mIsReadingCells, false))
+            return;
+        if (mLastContent != 0) {
+            unsigned int const position = get_RecID();
+            MoveTo(mLastContent - 1);
+            LoadValue();
+            MoveTo(position);
+        }
+        CurrentValue().put_IsNull(mReadNull);
+    }
+
 protected:
     /// Copies the cell before the current one, whose record the current value still holds.
     void RepeatCell() final {
@@ -34,8 +48,9 @@ protected:
     /// The only way to a cell. Null when the position is outside the column, or there is no column.
     Cell* CurrentCell() const { return mCells && IsInColumn() ? &mCells[get_RecID()] : nullptr; }
 
-    /// Makes the value null if the record is, and otherwise answers the cell to load.
-    Cell const* BeginLoad() {
+    /// Makes the value null if the record is, and otherwise answers the cell to load. It runs for every cell of every
+    /// move, so it stays inline.
+    [[gnu::always_inline]] Cell const* BeginLoad() {
         if (!IsRecordNull())
             return CurrentCell();
         CurrentValue().put_IsNull(true);
@@ -50,8 +65,83 @@ protected:
         return isNull ? nullptr : CurrentCell();
     }
 
+    /// Notes how the current value stands before the first `ReadCell`, which leaves it alone.
+    void BeginReading() {
+        mIsReadingCells = true;
+        mReadNull = CurrentValue().get_IsNull();
+        mIsNullableValue = CurrentValue().get_IsNullable();
+        mLastContent = 0;
+    }
+
+    /// One cell, as `GetData(reply, true)` reads it, but straight from the reply. `readContent(cell)` reads a value
+    /// that is there and not null; `makeEmpty()` the cell of a value made empty, which a null is when the value cannot
+    /// be null. What the current value would hold is noted instead, for `EndCells`.
+    ///
+    /// `readCommon(cell, head)` may read the most common cell, a value that is there, at once: `head` is the start of
+    /// the cell, with `least` bytes of the reply behind it, and the flags say "there, and not null". It answers how
+    /// many bytes the cell takes, all of them within the reply, or 0 to leave the cell to the other road.
+    template <class ReadCommon, class ReadContent, class MakeEmpty>
+    [[gnu::always_inline]] void ReadCell(PacketRcv& reply, unsigned int least, ReadCommon const& readCommon,
+                                         ReadContent const& readContent, MakeEmpty const& makeEmpty) {
+        Cell* const cell = CurrentCell();
+        if (cell && reply.get_BytesLeft() >= least) [[likely]] {
+            unsigned char const* const head = reply.PeekNext();
+            if (head[0] != 0 && head[1] == 0) {
+                if (unsigned int const size = readCommon(*cell, head, reply.get_BytesLeft())) {
+                    reply.BorrowBinaryParam(size);
+                    Filled();
+                    MoveNext();
+                    return;
+                }
+            }
+        }
+        ReadCell(reply, readContent, makeEmpty);
+    }
+
+    template <class ReadContent, class MakeEmpty>
+    void ReadCell(PacketRcv& reply, ReadContent const& readContent, MakeEmpty const& makeEmpty) {
+        Cell* const cell = CurrentCell();
+        if (!cell) {
+            GetData(reply, true); // Nothing holds what the value reads there, so the value holds it.
+            mReadNull = CurrentValue().get_IsNull();
+            mLastContent = 0;
+            return;
+        }
+        if (!reply.GetNumber<bool>()) {
+            if (get_RecID() == 0) {
+                StoreValue(); // The value is still as it was before the first cell.
+            } else {
+                put_IsNull_internal(mReadNull);
+                if (!mReadNull)
+                    *cell = cell[-1];
+            }
+        } else if (!reply.GetNumber<bool>()) {
+            readContent(*cell);
+            Filled();
+        } else if (mIsNullableValue) {
+            mReadNull = true;
+            put_IsNull_internal(true);
+        } else {
+            *cell = makeEmpty();
+            Filled();
+        }
+        MoveNext();
+    }
+
 private:
+    void Filled() {
+        mReadNull = false;
+        put_IsNull_internal(false);
+        mLastContent = get_RecID() + 1;
+    }
+
     std::unique_ptr<Cell[]> mCells;
+
+    // While cells are read: how the current value would stand, and the position + 1 of a cell with its content.
+    bool mIsReadingCells = false;
+    bool mReadNull = false;
+    bool mIsNullableValue = false;
+    unsigned int mLastContent = 0;
 };
 
 } // namespace zem

@@ -45,7 +45,7 @@ void YC_Field_imp::put_Name(String const& name) {
     if (get_IsLocalOnly())
         return;
     Call(kPutName, name);
-    mName = name;
+    RenameField(mName, name);
 }
 
 void YC_Field_imp::put_Nullable(bool isNullable) {
@@ -161,7 +161,7 @@ void YC_Field_imp::SetBlank(EValueAccess access) {
 // An absent value takes one byte of a reply and repeats the value before it. Its cell shares that value's content, so
 // that a small reply cannot have a long text copied into every record.
 void YC_Field_imp::GetData(PacketRcv& reply, bool advance) {
-    if (GetValueParam_Simple(reply, *mValue) || mPosition == 0)
+    if (GetValueParam_Simple(reply, CurrentValue()) || mPosition == 0)
         StoreValue();
     else
         RepeatCell();

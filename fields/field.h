@@ -3,6 +3,7 @@
 #include "fields/remote_field.h"
 #include "fields/value_recipe.h"
 #include "objects/encryptable.h"
+#include "objects/field_names.h"
 
 #include <yshared/bit_set.h>
 
@@ -44,7 +45,7 @@ public:
     bool put_MaxLength(unsigned int length) override;
     void put_DefaultValue(smart_ptr<I_Value const> value) override;
 
-    void PutName(String const& name) override { mName = name; }
+    void PutName(String const& name) override { RenameField(mName, name); }
     void PutIsNullable(bool isNullable) override;
     void PutMaxLength(unsigned int length) override;
     void PutIsMethod(bool isMethod) override { mIsMethod = isMethod; }
@@ -75,6 +76,8 @@ public:
     void SetBlank(EValueAccess access) override;
 
     void GetData(PacketRcv& reply, bool advance) override;
+    CellReader BeginCells(PacketRcv&) override { return &ReadByValue; }
+    CellLoader get_CellLoader() const override { return &LoadByValue; }
     void SkipData(PacketRcv& reply) const override;
     void PutData(I_PacketSnd& request) override;
 
@@ -91,7 +94,7 @@ protected:
     virtual void RenewValue();
 
     bool HasOwner() const { return mOwner != nullptr; }
-    I_Value& CurrentValue() const { return *mValue; }
+    I_Value& CurrentValue() const { return *mValue.get(); } // Never null; unchecked, as it runs for every cell.
 
     /// A face that every value of the kind has. The pointer is good until the next `RenewValue`.
     template <class Face>
@@ -102,12 +105,20 @@ protected:
     /// Does what `StoreValue` does, when the current value is that of the record before.
     virtual void RepeatCell() = 0;
 
+    /// The roads of a kind that has no direct one: through the current value.
+    static void ReadByValue(I_Buffered_Field& field, PacketRcv& reply) { field.GetData(reply, true); }
+    static void LoadByValue(I_Buffered_Field& field, unsigned int position) {
+        field.MoveTo(position);
+        field.LoadValue();
+    }
+
     /// Both clear the null bits. After a change of the flag, call `RenewValue`.
     void SetNullable(bool isNullable);
     void SetRecordCount(unsigned int count);
 
     bool IsInColumn() const { return mPosition < mCount; }
-    bool IsRecordNull() const { return mHasHadNull && mNullBits->Test(mPosition + 1); }
+    unsigned int CellCount() const { return mCount; }
+    bool IsRecordNull() const { return mHasHadNull && mNullBits.get()->Test(mPosition + 1); }
 
     /// Notes the current record's null state, which also ends the field's being blanked.
     void put_IsNull_internal(bool isNull) {

@@ -10,14 +10,43 @@ class FixedWidthPolicy : public YC_BufferedPolicy<Cell> {
 public:
     using YC_BufferedPolicy<Cell>::YC_BufferedPolicy;
 
-    void LoadValue() override {
-        if (Cell const* const cell = this->BeginLoad())
-            (this->CurrentValue().*kPut)(*cell);
-    }
+    void LoadValue() override { Load(); }
 
     void StoreValue() override {
         if (Cell* const cell = this->BeginStore())
             *cell = (this->CurrentValue().*kGet)();
+    }
+
+    // A number's value reads the parameter of its own cell type, and is made zero for a null when it cannot be null.
+    I_Buffered_Field::CellReader BeginCells(PacketRcv&) override {
+        this->BeginReading();
+        return &ReadCell;
+    }
+    I_Buffered_Field::CellLoader get_CellLoader() const override { return &LoadCell; }
+
+private:
+    static void ReadCell(I_Buffered_Field& field, PacketRcv& reply) {
+        constexpr unsigned int kSize = 2 + sizeof(Cell);
+        auto const readCommon = [](Cell& cell, unsigned char const* head, unsigned int) {
+            if constexpr (std::is_same_v<Cell, bool>)
+                cell = head[2] != 0;
+            else
+                cell = LoadBigEndian<Cell>(head + 2);
+            return kSize;
+        };
+        static_cast<FixedWidthPolicy&>(field).YC_BufferedPolicy<Cell>::ReadCell(
+            reply, kSize, readCommon, [&](Cell& cell) { cell = reply.GetNumber<Cell>(); }, [] { return Cell(); });
+    }
+
+    static void LoadCell(I_Buffered_Field& field, unsigned int position) {
+        auto& self = static_cast<FixedWidthPolicy&>(field);
+        self.MoveTo(position);
+        self.Load();
+    }
+
+    [[gnu::always_inline]] void Load() {
+        if (Cell const* const cell = this->BeginLoad())
+            (this->CurrentValue().*kPut)(*cell);
     }
 };
 
@@ -35,6 +64,9 @@ public:
             this->CurrentValue().Init(); // Or the record would pass for the one before it.
         Policy::StoreValue();
     }
+
+    // Its `StoreValue` is not the plain one, so its cells are read through the value.
+    I_Buffered_Field::CellReader BeginCells(PacketRcv&) final { return &YC_Field_imp::ReadByValue; }
 };
 
 // Kinds that share a cell differ only in their value object, which is made from the type code.

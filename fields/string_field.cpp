@@ -2,6 +2,8 @@
 
 #include "core/kinds.h"
 
+#include <climits>
+
 namespace zem {
 namespace {
 
@@ -23,6 +25,12 @@ using RowSetPtr = smart_ptr<I_RowSet>;
 
 unsigned short const* AsUnits(char const* bytes) { return reinterpret_cast<unsigned short const*>(bytes); }
 
+// An entry is a String parameter: its length in units, and for a text that is not empty whether they are bytes.
+constexpr unsigned int kStringHeadSize = 5;
+constexpr unsigned char kEmptyHead[4] = {};
+
+char const* Bytes(StoredText const& text) { return static_cast<char const*>(text.data); }
+
 } // namespace
 
 RowSetPtr YC_Gen_FldString::FindStartsWith(ValuePtr text, Selection rows, ESearch how) const {
@@ -41,21 +49,93 @@ void YC_String_BufferedPolicy::RenewValue() {
     mMarker = FaceOfValue<I_ValueSingleByte>();
 }
 
+YC_String_BufferedPolicy::Text YC_String_BufferedPolicy::TextOf(TextCell cell) const {
+    unsigned char const* const entry = mBytes.Entry(cell.entry);
+    if (!entry)
+        return {nullptr, 0, false};
+    auto const units = LoadBigEndian<unsigned int>(entry);
+    if (units == 0)
+        return {nullptr, 0, HoldsSingleBytes()}; // A stored text has the value's form, and an empty one no flag.
+    return {reinterpret_cast<char const*>(entry + kStringHeadSize), units, entry[kStringHeadSize - 1] != 0};
+}
+
+TextCell YC_String_BufferedPolicy::Keep(char const* bytes, unsigned int byteLength) {
+    bool const isSingleByte = HoldsSingleBytes();
+    unsigned int const units = isSingleByte ? byteLength : byteLength / 2;
+    bool const isOnlyCell = CellCount() <= 1;
+    if (units == 0) {
+        if (mEmpty.entry == 0 || isOnlyCell)
+            mEmpty.entry = mBytes.Store(kEmptyHead, sizeof kEmptyHead, nullptr, 0, isOnlyCell);
+        return mEmpty;
+    }
+    unsigned char head[kStringHeadSize];
+    StoreBigEndian(head, units);
+    head[kStringHeadSize - 1] = isSingleByte ? 1 : 0;
+    mEmpty = {}; // A column of one cell has now lost it.
+    return {mBytes.Store(head, sizeof head, bytes, isSingleByte ? units : 2ULL * units, isOnlyCell)};
+}
+
 void YC_String_BufferedPolicy::LoadValue() {
-    StringValue const* const cell = BeginLoad();
+    TextCell const* const cell = BeginLoad();
     if (!cell)
         return;
-    if (cell->isSingleByte)
-        CurrentValue().put_String(cell->begin(), cell->end());
+    Text const text = TextOf(*cell);
+    if (text.isSingleByte)
+        CurrentValue().put_String(text.data, text.data + text.units);
     else
-        CurrentValue().put_String(AsUnits(cell->begin()), AsUnits(cell->end()));
+        CurrentValue().put_String(AsUnits(text.data), AsUnits(text.data) + text.units);
 }
 
 void YC_String_BufferedPolicy::StoreValue() {
-    if (StringValue* const cell = BeginStore()) {
-        cell->Assign(CurrentValue().begin(), CurrentValue().get_ByteLength());
-        cell->isSingleByte = HoldsSingleBytes();
-    }
+    if (TextCell* const cell = BeginStore())
+        *cell = Keep(CurrentValue().begin(), CurrentValue().get_ByteLength());
+}
+
+// A result held whole lends the reply's bytes to the cells. A text in the other form than the value's is turned into
+// the value's form as the value would turn it, and kept by the column.
+I_Buffered_Field::CellReader YC_String_BufferedPolicy::BeginCells(PacketRcv& reply) {
+    if (!mBytes.Lend(reply.ShareBytes(), reply.get_Length()))
+        return YC_BufferedPolicy::BeginCells(reply);
+    BeginReading();
+    mReadSingleByte = HoldsSingleBytes();
+    return &ReadCell;
+}
+
+void YC_String_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv& reply) {
+    auto& self = static_cast<YC_String_BufferedPolicy&>(field);
+    // A text in the value's form, which is all that a cell of the lent bytes needs to know of it.
+    auto const readCommon = [&](TextCell& cell, unsigned char const* head, unsigned int left) -> unsigned int {
+        auto const units = LoadBigEndian<unsigned int>(head + 2);
+        if (units == 0 || units > INT_MAX || (head[6] != 0) != self.mReadSingleByte)
+            return 0;
+        unsigned long long const size = 2 + kStringHeadSize + (self.mReadSingleByte ? units : 2ULL * units);
+        if (size > left)
+            return 0;
+        cell.entry = self.mBytes.LentOffset(head + 2);
+        return static_cast<unsigned int>(size);
+    };
+    auto const readContent = [&](TextCell& cell) {
+        unsigned char const* const entry = reply.PeekNext();
+        StoredText const text = reply.BorrowStringParam();
+        if (text.length == 0 || text.isSingleByte == self.mReadSingleByte) {
+            cell.entry = self.mBytes.LentOffset(entry);
+        } else {
+            I_Value& value = self.CurrentValue();
+            if (text.isSingleByte)
+                value.put_String(Bytes(text), Bytes(text) + text.length);
+            else
+                value.put_String(AsUnits(Bytes(text)), AsUnits(Bytes(text)) + text.length);
+            cell = self.Keep(value.begin(), value.get_ByteLength());
+        }
+    };
+    self.YC_BufferedPolicy::ReadCell(reply, 2 + kStringHeadSize, readCommon, readContent,
+                                     [&] { return self.Keep(nullptr, 0); });
+}
+
+void YC_String_BufferedPolicy::LoadCell(I_Buffered_Field& field, unsigned int position) {
+    auto& self = static_cast<YC_String_BufferedPolicy&>(field);
+    self.MoveTo(position);
+    self.YC_String_BufferedPolicy::LoadValue();
 }
 
 void YC_String_BufferedPolicy::put_IndexByWords(bool isByWords) {
@@ -68,8 +148,8 @@ void YC_String_BufferedPolicy::put_IndexByWords(bool isByWords) {
 bool YC_String_BufferedPolicy::get_IsSingleByte() const {
     if (!get_IsLocalOnly())
         return Call(kIsSingleByte);
-    StringValue const* const cell = CurrentCell();
-    return cell && cell->isSingleByte;
+    TextCell const* const cell = CurrentCell();
+    return cell && TextOf(*cell).isSingleByte;
 }
 
 char const* YC_String_BufferedPolicy::get_LocaleName() const {

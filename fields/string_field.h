@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fields/binary_record.h"
+#include "fields/cell_bytes.h"
 #include "fields/column.h"
 #include "objects/localizable.h"
 
@@ -8,9 +8,10 @@
 
 namespace zem {
 
-/// A text in the form that its value held it in. It has a length and no terminator, so it may contain zeros.
-struct StringValue : BinaryRecord {
-    bool isSingleByte = false;
+/// A text in the form that its value held it in, as the offset of its entry in the column's `CellBytes`. It has a
+/// length and no terminator, so it may contain zeros.
+struct TextCell {
+    unsigned int entry = 0;
 };
 
 /// The requests of the string face that need nothing of the field.
@@ -26,7 +27,7 @@ public:
 };
 
 /// A column of texts, and the base of Text.
-class YC_String_BufferedPolicy : public YC_BufferedPolicy<StringValue>,
+class YC_String_BufferedPolicy : public YC_BufferedPolicy<TextCell>,
                                  public YC_Gen_FldString,
                                  public YC_Localizable_Imp {
 public:
@@ -36,6 +37,8 @@ public:
     void PutIsIndexByWords(bool isByWords) override { mIsIndexByWords = isByWords; }
     void LoadValue() override;
     void StoreValue() override;
+    CellReader BeginCells(PacketRcv& reply) override;
+    CellLoader get_CellLoader() const override { return &LoadCell; }
 
     bool get_IndexByWords() const override { return mIsIndexByWords; }
     void put_IndexByWords(bool isByWords) override;
@@ -50,6 +53,21 @@ protected:
     bool HoldsSingleBytes() const { return mMarker->get_IsSingleByte(); }
 
 private:
+    struct Text {
+        char const* data;
+        unsigned int units;
+        bool isSingleByte;
+    };
+
+    Text TextOf(TextCell cell) const;
+    /// An entry of the column's own for these bytes of the value's form.
+    TextCell Keep(char const* bytes, unsigned int byteLength);
+    static void ReadCell(I_Buffered_Field& field, PacketRcv& reply);
+    static void LoadCell(I_Buffered_Field& field, unsigned int position);
+
+    CellBytes mBytes;
+    TextCell mEmpty;              // The entry of an empty text, once there is one.
+    bool mReadSingleByte = false; // The value's form, while cells are read.
     I_ValueSingleByte const* mMarker = FaceOfValue<I_ValueSingleByte>();
     String const mFixedEncoding = "UTF-16"; // Not static: threads cannot share a `String` that they ask to convert.
     bool mIsIndexByWords = false;

@@ -12,9 +12,9 @@ public:
     void put_Compressed(bool isCompressed) override;
 };
 
-class YC_Variant_BufferedPolicy : public YC_VarBinary_BufferedPolicy, public YC_Gen_FldVariant {
+class YC_Variant_BufferedPolicy : public ReadThroughValue<YC_VarBinary_BufferedPolicy>, public YC_Gen_FldVariant {
 public:
-    using YC_VarBinary_BufferedPolicy::YC_VarBinary_BufferedPolicy;
+    using ReadThroughValue::ReadThroughValue;
 };
 
 } // namespace zem

@@ -56,6 +56,14 @@ public:
     /// Reads one value of a record into the current value and the current cell, then moves on when asked to.
     virtual void GetData(PacketRcv& reply, bool advance) = 0;
 
+    /// What `GetData(reply, true)` does, by the road that the field's kind chooses for a whole column at once. Only the
+    /// current value may differ between the two until `EndCells`, which leaves it as `GetData` would have.
+    using CellReader = void (*)(I_Buffered_Field& field, PacketRcv& reply);
+
+    /// Chooses the reader of the cells that follow in the reply, which may lend them its bytes.
+    virtual CellReader BeginCells(PacketRcv& reply) = 0;
+    virtual void EndCells() = 0;
+
     /// Reads past one value of a record, and changes nothing.
     virtual void SkipData(PacketRcv& reply) const = 0;
 
@@ -71,6 +79,10 @@ public:
     /// From the current cell to the current value, and back.
     virtual void LoadValue() = 0;
     virtual void StoreValue() = 0;
+
+    /// What `MoveTo(position)` and then `LoadValue()` do, in one call that the kind makes direct.
+    using CellLoader = void (*)(I_Buffered_Field& field, unsigned int position);
+    virtual CellLoader get_CellLoader() const = 0;
 };
 
 } // namespace zem

@@ -79,11 +79,8 @@ bool YC_Gen_Localizable::get_HasOwnStorageConverter() const { return CallUnlessL
 bool YC_Gen_Localizable::get_HasOwnIOConverter() const { return CallUnlessLocal(kHasOwnIOConverter); }
 bool YC_Gen_Localizable::get_NeedSwap() const { return CallUnlessLocal(kNeedSwap); }
 
-char const* YC_Localizable_Imp::get_LocaleName() const {
-    std::scoped_lock const lock(ConnectionLock());
-    mLocaleName = String(); // Stays so when the request fails.
-    return CallInto(mLocaleName, kLocaleName).getBufferA();
-}
+// The kept name's 8-bit form was made when it was kept, so reading it changes nothing.
+char const* YC_Localizable_Imp::get_LocaleName() const { return CallInto(mLocaleName, kLocaleName).getBufferA(); }
 
 String const& YC_Localizable_Imp::get_IOEncoding() const { return CallInto(mIOEncoding, kIOEncoding); }
 String const& YC_Localizable_Imp::get_StorageEncoding() const { return CallInto(mStorageEncoding, kStorageEncoding); }

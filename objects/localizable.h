@@ -46,10 +46,10 @@ public:
     void RemoveLocalizable(I_Localizable*) override {}
 
 private:
-    // Storage for what the getters return, not a cache.
-    mutable String mLocaleName;
-    mutable String mIOEncoding;
-    mutable String mStorageEncoding;
+    // Storage for what the getters return, not a cache. Threads may share a database, so no answer is ever replaced.
+    mutable KeptAnswers mLocaleName;
+    mutable KeptAnswers mIOEncoding;
+    mutable KeptAnswers mStorageEncoding;
 };
 
 } // namespace zem

@@ -21,16 +21,33 @@ void RecordBuffer_Imp::Allocate(unsigned int cellCount) {
 
 StaticBuffer::StaticBuffer(unsigned int recordCount, FieldArray const& fields) : RecordBuffer_Imp(recordCount, fields) {
     Allocate(recordCount);
+    mColumns.reserve(fields.get_Count());
+    for (auto const& item : fields) {
+        I_Buffered_Field& field = Buffered(item);
+        mColumns.push_back({&field, field.get_CellLoader()});
+    }
+}
+
+void StaticBuffer::ReceiveAll(PacketRcv& reply) {
+    if (mColumns.empty())
+        return;
+    std::vector<std::pair<I_Buffered_Field::CellReader, I_Buffered_Field*>> readers;
+    readers.reserve(mColumns.size());
+    for (Column const& column : mColumns)
+        readers.emplace_back(column.field->BeginCells(reply), column.field.get());
+    for (unsigned int record = 0; record < mRecordCount; ++record)
+        for (auto const& [read, field] : readers)
+            read(*field, reply);
+    for (Column const& column : mColumns)
+        column.field->EndCells();
 }
 
 bool StaticBuffer::put_Position(unsigned int position) {
     if (position == 0 || position > mRecordCount)
         return false;
     mPosition = position;
-    for (auto const& field : mFields) {
-        Buffered(field).MoveTo(position - 1);
-        Buffered(field).LoadValue();
-    }
+    for (Column const& column : mColumns)
+        column.load(*column.field, position - 1);
     return true;
 }
 

@@ -3,10 +3,14 @@
 #include "core/connectable.h"
 #include "objects/buffered_field.h"
 
+#include <vector>
+
 namespace zem {
 
 /// An item of a table's field array as what it is.
-inline I_Buffered_Field& Buffered(smart_ptr<I_Field> const& field) { return static_cast<I_Buffered_Field&>(*field); }
+inline I_Buffered_Field& Buffered(smart_ptr<I_Field> const& field) {
+    return static_cast<I_Buffered_Field&>(*field.get()); // A list holds no null, and this runs for every cell.
+}
 
 /// Decides which record the fields of a table or a cursor show. It shares its owner's field array, and keeps no
 /// records itself: the cells are the fields'. Positions count from 1, and 0 is none. It has no lock.
@@ -60,23 +64,34 @@ protected:
     bool mIsPositionValid = true;
 };
 
-/// The whole result of a client-side cursor. Every move is local.
+/// The whole result of a client-side cursor. Every move is local, and loads each field by its kind's own road.
 class StaticBuffer final : public RecordBuffer_Imp {
 public:
     /// Allocates a cell for each field and record, so hold the count against the reply first.
     StaticBuffer(unsigned int recordCount, FieldArray const& fields);
 
-    /// Reads the next record of the result. Call it once for each, before the first move.
+    /// Reads the next record of the result through the current values. Call it once for each, before the first move.
     void ReceiveOne(PacketRcv& reply) {
-        for (auto const& field : mFields)
-            Buffered(field).GetData(reply, true);
+        for (Column const& column : mColumns)
+            column.field->GetData(reply, true);
     }
+
+    /// Reads every record of the result, straight into the cells where the kinds can, as `ReceiveOne` for each would.
+    void ReceiveAll(PacketRcv& reply);
 
     bool First() override { return put_Position(1); }
     bool Last() override { return put_Position(mRecordCount); }
     bool Next() override { return put_Position(mPosition + 1); }
     bool Prev() override { return mPosition != 0 && put_Position(mPosition - 1); }
     bool put_Position(unsigned int position) override;
+
+private:
+    struct Column {
+        smart_ptr<I_Buffered_Field> field;
+        I_Buffered_Field::CellLoader load;
+    };
+
+    std::vector<Column> mColumns; // The fields of a result never change.
 };
 
 /// The buffer of a table or a server-side cursor: a window of one record, so that every move is a fetch.

@@ -34,19 +34,22 @@ YC_Cache::Reply YC_Cache::FindCachedPacket(Reader reader, unsigned int position)
     return entry->second->reply;
 }
 
+std::size_t YC_Cache::Charge(PacketRcv const& reply) noexcept { return reply.get_HeldBytes() + kEntryBytes; }
+std::size_t YC_Cache::EntryBytes() noexcept { return kEntryBytes; }
+
 void YC_Cache::RegisterCachedPacket(Reader reader, unsigned int position, Reply const& reply) {
-    unsigned int const length = reply->get_Length();
-    if (length >= mCapacity)
+    std::size_t const charge = Charge(*reply);
+    if (charge >= mCapacity)
         return;
 
     std::scoped_lock const lock(mMutex);
-    FreePackets(length);
+    FreePackets(static_cast<unsigned int>(charge));
 
     // Both allocations come before the list changes, so that a failure leaves list and index in step.
-    std::list<CachedPacket> packet{{{reader, position}, reply}};
+    std::list<CachedPacket> packet{{{reader, position}, reply, static_cast<unsigned int>(charge)}};
     mIndex.emplace(packet.front().key, packet.begin());
     mPackets.splice(mPackets.begin(), packet);
-    mFreeBytes -= length;
+    mFreeBytes -= static_cast<unsigned int>(charge);
 }
 
 void YC_Cache::FreeRecords(Reader reader, unsigned int firstPosition, unsigned int lastPosition) {
@@ -65,7 +68,7 @@ void YC_Cache::FreePackets(unsigned int neededBytes) {
 }
 
 YC_Cache::Index::iterator YC_Cache::FreePacket(Index::iterator entry) {
-    mFreeBytes += entry->second->reply->get_Length();
+    mFreeBytes += entry->second->charge;
     mPackets.erase(entry->second);
     return mIndex.erase(entry);
 }

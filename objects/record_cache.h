@@ -32,6 +32,12 @@ public:
     /// recently used entries but never the last one: where that is not enough, it throws `kErrorCacheFull`.
     void RegisterCachedPacket(Reader reader, unsigned int position, Reply const& reply);
 
+    /// What an entry for this reply takes from the budget: all that it holds, the reply's own memory and the cache's
+    /// bookkeeping, not only the reply's length.
+    static std::size_t Charge(PacketRcv const& reply) noexcept;
+    /// The charge of an entry besides the reply's own memory.
+    static std::size_t EntryBytes() noexcept;
+
     void FreeRecords(Reader reader, unsigned int firstPosition, unsigned int lastPosition);
 
 private:
@@ -40,9 +46,17 @@ private:
     struct CachedPacket {
         EntryKey key;
         Reply reply;
+        unsigned int charge;
     };
 
     using Index = std::map<EntryKey, std::list<CachedPacket>::iterator>;
+
+    // Besides the reply itself, an entry holds three blocks: the shared reply's counts, a node of the list and a node
+    // of the index. Each node carries its links (two in a list, a colour and three in a tree), and each block the
+    // allocator's own header and rounding.
+    static constexpr std::size_t kWord = sizeof(void*);
+    static constexpr std::size_t kEntryBytes =
+        2 * kWord + (sizeof(CachedPacket) + 2 * kWord) + (sizeof(Index::value_type) + 4 * kWord) + 4 * (2 * kWord);
 
     void FreePackets(unsigned int neededBytes);
     Index::iterator FreePacket(Index::iterator entry);

@@ -61,9 +61,7 @@ smart_ptr<I_Field> YC_Table_imp::get_Field(unsigned short index) const {
     return index == 0 ? nullptr : mFields->get_ItemAt(mSystemFieldCount + index);
 }
 
-smart_ptr<I_Field> YC_Table_imp::get_Field(String const& name) const {
-    return FirstField(*mFields, [&](auto const& field) { return field->get_Name().caseCompare(name) == 0; });
-}
+smart_ptr<I_Field> YC_Table_imp::get_Field(String const& name) const { return mFieldNames.Find(*mFields, name); }
 
 smart_ptr<I_Field> YC_Table_imp::GetFieldByID(unsigned short id) const {
     return FirstField(*mFields, [&](auto const& field) { return field->get_ID() == id; });
@@ -87,6 +85,7 @@ smart_ptr<I_Field> YC_Table_imp::FieldAfterChange(unsigned long long remoteID) {
 void YC_Table_imp::DropField(smart_ptr<I_Field> field) {
     Call(kDropField, field);
     mFields->RemoveItem(field);
+    mFieldNames.Rebuild(*mFields);
     Buffered(field).DetachFrom(this);
     Records().OnFieldsChanged(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objects/field_names.h"
 #include "objects/record_buffer.h"
 #include "objects/table_operations.h"
 
@@ -109,10 +110,11 @@ private:
     void SendDirtyFields(I_PacketSnd& request);
     void ReceiveInternallyModifiedFields(Exchange& call, bool allFields);
 
-    mutable String mName;
+    mutable KeptAnswers mName;
     unsigned long long mListedBy = 0;
     smart_ptr<LinkArray> mLinks;
     smart_ptr<FieldArray> mFields;
+    FieldNameIndex mFieldNames; // Rebuilt wherever `mFields` changes.
     unsigned short mSystemFieldCount = 0;
     std::unique_ptr<I_RecordBuffer> mRecords;
 

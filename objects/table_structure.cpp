@@ -88,6 +88,7 @@ void YC_Table_imp::ReplaceFields(FieldArray const& fields) {
     unsigned int const current = CurrentRecord();
     DetachFields(*mFields, fields);
     *mFields = fields;
+    mFieldNames.Rebuild(*mFields);
     if (mRecords)
         mRecords->OnFieldsChanged(current);
 }
@@ -107,10 +108,9 @@ void YC_Table_imp::StartRecords(unsigned int recordCount) {
     mRecords = CreateRecordBuffer(recordCount);
     try {
         mRecords->First();
-    } catch (xStreamError const&) {
-        throw;
-    } catch (std::exception const&) {
-        // A table whose records cannot be read yet, such as an encrypted one, is still of use.
+    } catch (xErrorReply const&) {
+        // The server refused the first record, as it does for an encrypted table that has no key yet. The table is
+        // still of use, and the next move asks again. Any other failure is the caller's to see.
     }
 }
 

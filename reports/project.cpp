@@ -187,8 +187,8 @@ private:
     }
 
     std::vector<smart_ptr<OwnedReport>> mReports; // Grows under the connection's lock.
-    mutable String mName;
-    mutable String mPath;
+    mutable KeptAnswers mName;
+    mutable KeptAnswers mPath;
     std::atomic<bool> mIsOpen = false;
 };
 

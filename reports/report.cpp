@@ -106,11 +106,11 @@ public:
     std::unique_ptr<Picture> PreviewPage(unsigned int page) override {
         auto call = BeginCall(kPreviewPage, page);
         auto const bytes = FetchOutput(call);
-        try {
-            return bytes.empty() ? nullptr : ConvertAny2Pict(bytes.data(), static_cast<unsigned int>(bytes.size()));
-        } catch (std::exception const&) {
+        // Bytes that are no picture give null. A failure is not one: a build without pictures, or one over
+        // `SetMaxPictureSize`, throws, once the lock has been taken back.
+        if (bytes.empty())
             return nullptr;
-        }
+        return Decoding([&] { return ConvertAny2Pict(bytes.data(), static_cast<unsigned int>(bytes.size())); });
     }
 
     smart_ptr<StringArray> GetLocalPrinters() const override { return GetPrintersNames(); }

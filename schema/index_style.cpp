@@ -20,7 +20,7 @@ public:
     void put_Name(String const& name) override { Call(kPutName, name); }
 
 private:
-    mutable String mName;
+    mutable KeptAnswers mName;
 };
 
 class YC_IndexStyle final

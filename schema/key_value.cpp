@@ -88,7 +88,7 @@ private:
         return database ? database->CopyDTFormat() : DTFormat{};
     }
 
-    mutable String mName;
+    mutable KeptAnswers mName;
     unsigned long long mListedBy = 0; // An id, as the database holds the key value. Under the connection's lock.
 };
 

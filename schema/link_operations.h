@@ -80,7 +80,7 @@ protected:
     bool AskIsStatic() const override;
 
 private:
-    mutable String mLinkName;
+    mutable KeptAnswers mLinkName;
 };
 
 /// The `I_Link2` face, but for `get_IsRecursive`.

@@ -74,8 +74,8 @@ public:
     smart_ptr<I_Type> get_DerivedType(unsigned short index) const override { return Call(kDerivedType, index); }
 
 private:
-    mutable String mTypeName;
-    mutable String mDefaultValue;
+    mutable KeptAnswers mTypeName;
+    mutable KeptAnswers mDefaultValue;
 };
 
 class YC_Gen_Type_Enumerated : public I_Type_Enumerated, public virtual YC_Connectable_Imp {
@@ -114,8 +114,8 @@ public:
     }
 
 private:
-    mutable String mIdent;
-    mutable String mLocaleIdent;
+    mutable KeptAnswers mIdent;
+    mutable KeptAnswers mLocaleIdent;
 };
 
 class YC_Type final : public Proxy<Faces<I_Type>, YC_Gen_Type> {};
@@ -129,7 +129,10 @@ public:
         unsigned int const stamp = get_TimeStamp();
         if (stamp == mStamp)
             return;
-        mIdents = get_IdentList();
+        smart_ptr<StringArray> idents = get_IdentList();
+        if (mIdents)
+            mRetired.push_back(mIdents); // Its texts may still be in another thread's hands.
+        mIdents = std::move(idents);
         mMaxChars = YC_Gen_Type::get_MaxChars();
         mStamp = stamp; // Last, so that a refresh which failed is made again.
     }
@@ -148,7 +151,8 @@ public:
 
 private:
     unsigned int mStamp = 0;
-    smart_ptr<StringArray> mIdents; // Null until the server has told a stamp other than 0.
+    smart_ptr<StringArray> mIdents;               // Null until the server has told a stamp other than 0.
+    std::vector<smart_ptr<StringArray>> mRetired; // The lists of earlier stamps, kept for the texts handed out.
     unsigned int mMaxChars = 0;
 };
 

@@ -35,7 +35,7 @@ public:
 
 private:
     String const mName;
-    mutable String mPath;
+    mutable KeptAnswers mPath;
 };
 
 class YC_ClientInfo final : public Proxy<Faces<I_ClientInfo>, I_ClientInfo, YC_Connectable_Imp> {
@@ -54,9 +54,9 @@ public:
 
 private:
     unsigned long long const mClient;
-    mutable String mConnectionType;
-    mutable String mAddress;
-    mutable String mLogin;
+    mutable KeptAnswers mConnectionType;
+    mutable KeptAnswers mAddress;
+    mutable KeptAnswers mLogin;
 };
 
 template <class Record, class RecordKey>

@@ -151,7 +151,7 @@ private:
         call.Connection().Close(true);
     }
 
-    mutable String mVersion;
+    mutable KeptAnswers mVersion;
 };
 
 } // namespace

@@ -113,9 +113,7 @@ void YC_Cursor_Client::HandleResultSet(PacketRcv& reply) {
 
     ReceiveLocalFields(reply, fieldCount);
     auto records = std::make_unique<StaticBuffer>(recordCount, Fields());
-    if (fieldCount != 0)
-        for (unsigned int record = 0; record < recordCount; ++record)
-            records->ReceiveOne(reply);
+    records->ReceiveAll(reply);
     records->First();
     put_RecordBuffer(std::move(records));
 

@@ -61,7 +61,7 @@ private:
 
     ELockType const mLockType;
     bool mIsCached = false;
-    mutable String mQuery;
+    mutable KeptAnswers mQuery;
 };
 
 std::unique_ptr<I_RecordBuffer> YC_Cursor_Server::CreateRecordBuffer(unsigned int recordCount) {

@@ -42,7 +42,7 @@ smart_ptr<I_SqlStatement> YC_SqlDatabase::CreateStatement(String const& query) {
     if (smart_ptr<I_Connectable> const known = FindProxy(Connection(), id)) {
         smart_ptr<I_SqlStatement> statement = interface_cast<I_SqlStatement>(known);
         if (statement)
-            SqlStatement_ListIn(*statement, *this); // Another database received it, and this one may close it.
+            SqlStatement_ListIn(*statement, *this); // Another database made it; this one lists it too.
         return statement;
     }
     return SqlStatement_CreateInstance(id, *this);
@@ -167,12 +167,12 @@ smart_ptr<QueryResult> YC_SqlDatabase::ReceiveQuery(Exchange& call, CursorOption
     return result;
 }
 
-// A statement detached by any database that lists it leaves them all and the registry: it can never run again, and
-// the server may give its id to any other object. The caller holds the connection's lock, without which a listed
-// statement cannot finish dying.
+// A statement detached by the database that made it leaves every list and the registry: it can never run again, and
+// the server may give its id to any other object. Another database that lists it only lets go of it. The caller
+// holds the connection's lock, without which a listed statement cannot finish dying.
 void YC_SqlDatabase::Detach(I_SqlStatement& statement) {
     if (mStatements->Remove(statement))
-        SqlStatement_Invalidate(statement);
+        SqlStatement_Unlisted(statement, *this);
 }
 
 void YC_SqlDatabase::DetachAll() {

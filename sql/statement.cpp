@@ -17,6 +17,13 @@ constexpr Command<void(CursorOptions, Values)>         kQuery     {0x8B30F025};
 constexpr Command<void(UShort, CursorOptions, Values)> kQueryEx   {0x967BBC9E};
 // clang-format on
 
+/// Refuses with the code and the text that callers know, and with words that say what happened in `what()`.
+[[noreturn]] void Refuse(char const* text, std::string const& words) {
+    xFeatureError error(kErrorNotSupported, text);
+    error.put_Summary(text + (": " + words));
+    throw error;
+}
+
 class YC_SqlStatement final : public Proxy<Faces<I_SqlStatement>, I_SqlStatement, YC_Connectable_Imp> {
 public:
     explicit YC_SqlStatement(YC_SqlDatabase const& owner) : mSiblings(owner.get_Statements()) {}
@@ -86,7 +93,9 @@ private:
 
         void Require() const {
             if (!mOwner)
-                throw xFeatureError(kErrorNotSupported, "Using invalid SqlStatement");
+                Refuse("Using invalid SqlStatement",
+                       "the statement cannot run, because the database that made it has been closed or destroyed, or "
+                       "has removed it, and the server has let go of it. Make it anew with CreateStatement");
         }
 
     private:
@@ -120,9 +129,13 @@ public:
         mOtherLists.push_back(list);
     }
 
-    void Invalidate() noexcept {
-        LeaveAllLists();
-        Unregister();
+    void Unlisted(smart_ptr<Dependents<I_SqlStatement>> const& list) noexcept {
+        if (list == mSiblings) {
+            LeaveAllLists();
+            Unregister();
+        } else {
+            std::erase(mOtherLists, list);
+        }
     }
 
 private:
@@ -141,7 +154,7 @@ private:
 
 void YC_SqlStatement::Bind(smart_ptr<ValueRows> rows) {
     if (!rows)
-        throw xFeatureError(kErrorNotSupported, "inBindings == null");
+        Refuse("inBindings == null", "Bind was given no array, so the bindings are as they were");
     std::scoped_lock const lock(ConnectionLock());
     mBindings.Replace(std::move(rows));
 }
@@ -212,6 +225,8 @@ void SqlStatement_ListIn(I_SqlStatement& statement, YC_SqlDatabase& database) {
         proxy->ListIn(database.get_Statements());
 }
 
-void SqlStatement_Invalidate(I_SqlStatement& statement) { dynamic_cast<YC_SqlStatement&>(statement).Invalidate(); }
+void SqlStatement_Unlisted(I_SqlStatement& statement, YC_SqlDatabase const& database) {
+    dynamic_cast<YC_SqlStatement&>(statement).Unlisted(database.get_Statements());
+}
 
 } // namespace zem::ysql

@@ -11,8 +11,9 @@ smart_ptr<I_SqlStatement> SqlStatement_CreateInstance(unsigned long long id, YC_
 /// connection's lock held.
 void SqlStatement_ListIn(I_SqlStatement& statement, YC_SqlDatabase& database);
 
-/// Takes the statement out of every database's list and out of the registry: it can never run again. Call it with the
-/// connection's lock held.
-void SqlStatement_Invalidate(I_SqlStatement& statement);
+/// Tells the statement that `database` has taken it out of its list. When that database is its owner, the statement
+/// leaves every other list and the registry too: it can never run again. Any other database only stops listing it.
+/// Call it with the connection's lock held.
+void SqlStatement_Unlisted(I_SqlStatement& statement, YC_SqlDatabase const& database);
 
 } // namespace zem::ysql

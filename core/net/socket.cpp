@@ -97,12 +97,23 @@ SOCK_Stream::SOCK_Stream(unsigned int timeoutSeconds) {
 
 SOCK_Stream::~SOCK_Stream() { SOCK_Stream::close(false); }
 
+void ThrowClosedWhileWaiting() {
+    constexpr char kWords[] = "The connection was closed while the call waited for the server.";
+    xConnectionError error(kErrorNotConnected, kWords);
+    error.put_Summary(kWords);
+    throw error;
+}
+
 long SOCK_Stream::recv_n(void* buffer, unsigned int size) {
     long total = 0;
     while (total < size) {
-        if (mReadDeadline != kNever &&
-            (Clock::now() >= mReadDeadline || WaitFor(mHandle, POLLIN, mReadDeadline) != EWait::kReady))
-            return -1;
+        if (Deadline const deadline = get_ReadDeadline(); deadline != kNever) {
+            EWait const outcome = Clock::now() >= deadline ? EWait::kTimedOut : WaitFor(mHandle, POLLIN, deadline);
+            if (outcome == EWait::kTimedOut)
+                NoteTimeOut();
+            if (outcome != EWait::kReady)
+                return -1;
+        }
         ssize_t const received = ::recv(mHandle, static_cast<char*>(buffer) + total, size - total, 0);
         if (received > 0)
             total += received;
@@ -149,6 +160,7 @@ void SOCK_Stream::get_recv_timeout(unsigned int& seconds) const {
 
 void SOCK_Stream::WakeReader() noexcept {
     std::lock_guard const lock(mHandleMutex);
+    mIsWoken = true;
     if (mHandle >= 0)
         ::shutdown(mHandle, SHUT_RDWR);
 }
@@ -172,7 +184,10 @@ int SOCK_Connector::connect(SOCK_Stream& stream, INET_Addr const& address, Time_
         return fail(errno);
     stream.Adopt(handle);
 
-    if (int const error = ConnectWithin(handle, *target, DeadlineAfter(timeout)))
+    int const error = stream.get_IsWoken() ? ECANCELED : ConnectWithin(handle, *target, DeadlineAfter(timeout));
+    if (stream.get_IsWoken())
+        return fail(ECANCELED);
+    if (error != 0)
         return fail(error);
     if (!PrepareForRequests(handle))
         return fail(errno);

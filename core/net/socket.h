@@ -3,6 +3,7 @@
 #include <yshared/unknown.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -41,11 +42,14 @@ struct INET_Addr {
     unsigned short port;
 };
 
+/// What a call gets whose wait `SOCK_Stream::WakeReader` has ended: the connection was closed meanwhile.
+[[noreturn]] void ThrowClosedWhileWaiting();
+
 /// A TCP socket. Except for `WakeReader`, it is used by one thread at a time.
 class SOCK_Stream : noncopyable {
 public:
     /// The time-out, 0 for none, bounds each wait of a TLS write, and each reply that a TLS socket reads. A plain
-    /// socket waits as long as it takes.
+    /// socket waits as long as it takes, unless its replies are limited.
     explicit SOCK_Stream(unsigned int timeoutSeconds);
     virtual ~SOCK_Stream();
 
@@ -66,27 +70,39 @@ public:
     /// The socket's own receive time-out, in whole seconds. Throws `xExternalError`.
     void get_recv_timeout(unsigned int& seconds) const;
 
-    /// Ends a read that waits on another thread, and all traffic after it. The descriptor stays open, so that its
-    /// number cannot be reused under the reader.
+    /// Ends every wait on the socket, of any thread: to connect, to read or to write, now and from now on. The
+    /// descriptor stays open, so that its number cannot be reused under a thread that still waits.
     void WakeReader() noexcept;
+    /// Whether `WakeReader` has been called, so that the failures of the waits are its doing.
+    bool get_IsWoken() const noexcept { return mIsWoken.load(std::memory_order_relaxed); }
+    /// Whether a read gave up because its time ran out.
+    bool get_HasTimedOut() const noexcept { return mHasTimedOut; }
 
     /// From now on all reads together must finish within this time.
     void LimitReads(Time_Value const& limit) { mReadDeadline = DeadlineAfter(&limit); }
 
-    /// A reply begins. A socket whose reads have a time-out wants the whole reply within it, however its bytes
-    /// trickle. A plain socket's reads have none, so it waits as long as it takes, and spends nothing here.
-    virtual void BeginReply() {}
+    /// Each reply from now on must be whole within the limit, however its bytes trickle; none lifts it. A TLS socket
+    /// with a time-out has that as its limit; a plain one has none, except while its connection opens.
+    void put_ReplyLimit(std::optional<Time_Value> const& limit) {
+        mReplyLimit = limit;
+        mReplyDeadline = kNever;
+    }
+    std::optional<Time_Value> const& get_ReplyLimit() const { return mReplyLimit; }
+
+    /// A reply begins. Without a limit this costs nothing.
+    void BeginReply() {
+        if (mReplyLimit)
+            mReplyDeadline = DeadlineAfter(&*mReplyLimit);
+    }
 
 protected:
-    /// The reads from now on must finish within the time-out, until the next call.
-    void LimitReplyReads() { mReplyDeadline = DeadlineAfter(get_Timeout()); }
-
     /// Runs once the TCP connection stands.
     virtual void OnConnect(INET_Addr const&, Time_Value const*) {}
 
     Time_Value const* get_Timeout() const { return mTimeout ? &*mTimeout : nullptr; }
     /// The earlier of the two limits on reads.
     Deadline get_ReadDeadline() const { return std::min(mReadDeadline, mReplyDeadline); }
+    void NoteTimeOut() noexcept { mHasTimedOut = true; }
 
 private:
     friend class SOCK_Connector;
@@ -95,16 +111,20 @@ private:
 
     int mHandle = -1;
     std::mutex mHandleMutex; // Keeps `WakeReader` apart from a change of `mHandle`.
+    std::atomic<bool> mIsWoken{false};
     std::optional<Time_Value> mTimeout;
+    std::optional<Time_Value> mReplyLimit;
+    // Only the reading thread touches these.
     Deadline mReadDeadline = kNever;
-    Deadline mReplyDeadline = kNever; // Only the reading thread touches it.
+    Deadline mReplyDeadline = kNever;
+    bool mHasTimedOut = false;
 };
 
 class SOCK_Connector {
 public:
     /// Answers 0, or -1 with `errno` set and, given `failure`, the reason in words; a failed TLS handshake throws
     /// `xSSLError`. After a failure the stream's owner closes it. The time-out bounds the TCP connect, and then the
-    /// handshake.
+    /// handshake. A stream that `WakeReader` has woken does not connect.
     static int connect(SOCK_Stream& stream, INET_Addr const& address, Time_Value const* timeout,
                        std::string* failure = nullptr);
 };

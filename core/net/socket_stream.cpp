@@ -5,6 +5,7 @@
 #include <yshared/ref_counted.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace zem {
 namespace {
@@ -31,6 +32,18 @@ smart_ptr<I_IStream> MakeStream(unsigned int timeoutSeconds, unsigned int buffer
 smart_ptr<I_IStream> CreateSocketStream(unsigned int timeoutSeconds, unsigned int bufferSize, bool useSSL) {
     return useSSL ? MakeStream<SSL_SOCK_Stream>(timeoutSeconds, bufferSize)
                   : MakeStream<SOCK_Stream>(timeoutSeconds, bufferSize);
+}
+
+StReplyLimit::StReplyLimit(I_IStream& stream, unsigned int seconds) : mSocket(dynamic_cast<SOCK_Stream*>(&stream)) {
+    if (!mSocket || seconds == 0)
+        mSocket = nullptr;
+    else if (mPrevious = mSocket->get_ReplyLimit(); !mPrevious)
+        mSocket->put_ReplyLimit(Time_Value(static_cast<int>(std::min<unsigned int>(seconds, INT_MAX)), 0));
+}
+
+StReplyLimit::~StReplyLimit() {
+    if (mSocket)
+        mSocket->put_ReplyLimit(mPrevious);
 }
 
 void Binary_Socket_Stream::Flush() {
@@ -66,11 +79,17 @@ I_IStream& Binary_Socket_Stream::get(void* buffer, unsigned int size) {
     return *this;
 }
 
-// Raw reads are never filtered: the last four bytes of a compressed reply, its checksum, may look like a ping.
-// A ping shows that the server is still at work on the reply, so the reply's time starts again after it.
+// A ping stands between packets, so within a packet the same four bytes are data: a length, or the checksum that ends
+// compressed bytes. A ping shows that the server is still at work on the reply, so the reply's time starts again.
 I_IStream& Binary_Socket_Stream::get(unsigned int& value) {
-    for (Typed_Stream::get(value); value == sInternalPingValue && mSocket.get_IsPinged(); Typed_Stream::get(value))
+    Typed_Stream::get(value);
+    if (!std::exchange(mIsAtPacketStart, false))
+        return *this;
+    for (; value == sInternalPingValue && mSocket.get_IsPinged(); Typed_Stream::get(value)) {
+        if (mSocket.get_IsWoken()) // The server's pings, read from what is left, must not hold it up.
+            ThrowClosedWhileWaiting();
         mSocket.BeginReply();
+    }
     return *this;
 }
 
@@ -99,7 +118,7 @@ void Binary_Socket_Stream::AppendBuffer(unsigned char const* bytes, unsigned int
 inline void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
     try {
         if (mIsInvalid || mSocket.send_n(bytes, size) != size)
-            Fail(kErrorStreamWrite);
+            FailSocket(kErrorStreamWrite);
     } catch (...) {
         Invalidate();
         throw;
@@ -108,12 +127,23 @@ inline void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
 }
 
 inline void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
-    long const received = mIsInvalid || mSocket.get_handle() < 0 ? -1 : mSocket.recv_n(buffer, size);
-    if (received < 0)
+    if (mSocket.get_handle() < 0)
         Fail(kErrorStreamRead);
+    if (mIsInvalid)
+        FailSocket(kErrorStreamRead);
+    long const received = mSocket.recv_n(buffer, size);
+    if (received < 0)
+        FailSocket(kErrorStreamRead);
     mLastCount.store(received, std::memory_order_relaxed);
     if (received < size)
-        Fail(received == 0 ? kErrorEndOfStream : kErrorShortRead);
+        FailSocket(received == 0 ? kErrorEndOfStream : kErrorShortRead);
+}
+
+// A socket that another thread has woken, and not yet closed, fails because the connection is being closed.
+void Binary_Socket_Stream::FailSocket(unsigned int code) {
+    if (mSocket.get_IsWoken())
+        ThrowClosedWhileWaiting();
+    Fail(code);
 }
 
 void Binary_Socket_Stream::EnableLogging(bool enable) { mLog = enable ? CreateLogFile("protocol.log") : nullptr; }

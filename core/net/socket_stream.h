@@ -32,7 +32,7 @@ public:
     I_OStream& put(char const* text, int length) final;
 
     I_IStream& get(void* buffer, unsigned int size) final;
-    /// Skips the server's pings, which stand where a packet's first word would.
+    /// Over TLS with a time-out, skips the server's pings before the first word of a packet, and only there.
     I_IStream& get(unsigned int& value) final;
     /// Does nothing: a socket has no end to copy up to.
     I_IStream& get(I_OStream&) final { return *this; }
@@ -40,7 +40,13 @@ public:
     unsigned int PopZombiPacket() final { return mZombies > 0 ? mZombies-- : 0; }
     unsigned int PushZombiPacket() final;
     void Invalidate() final { mIsInvalid = true; }
-    void BeginPacket() final { mSocket.BeginReply(); }
+    /// The stream is out of step with the server, for good.
+    bool get_IsInvalid() const { return mIsInvalid; }
+    /// The next `get(unsigned int&)` reads the packet's first word.
+    void BeginPacket() final {
+        mSocket.BeginReply();
+        mIsAtPacketStart = true;
+    }
 
     /// Traces the size, never the content, of each read and write in "protocol.log" in the current folder.
     void EnableLogging(bool enable);
@@ -55,6 +61,7 @@ private:
     void AppendBuffer(unsigned char const* bytes, unsigned int size);
     void DoPut(void const* bytes, unsigned int size);
     void DoGet(void* buffer, unsigned int size);
+    [[noreturn, gnu::noinline]] void FailSocket(unsigned int code);
     void LogTraffic(unsigned int sent, unsigned int received);
 
     SOCK_Stream& mSocket;
@@ -62,10 +69,23 @@ private:
     unsigned int mBuffered = 0;
     unsigned int mZombies = 0;
     std::atomic<bool> mIsInvalid = false;
+    bool mIsAtPacketStart = false;
 
     smart_ptr<I_LogFile> mLog;
     unsigned int mTotalSent = 0;
     unsigned int mTotalReceived = 0;
+};
+
+/// While it lives, each reply that a plain socket reads must be whole within the time-out, as over TLS. A time-out of
+/// 0, or a stream that is not a socket, changes nothing.
+class StReplyLimit : noncopyable {
+public:
+    StReplyLimit(I_IStream& stream, unsigned int seconds);
+    ~StReplyLimit();
+
+private:
+    SOCK_Stream* mSocket;
+    std::optional<Time_Value> mPrevious;
 };
 
 /// A stream that is not yet connected. `interface_cast<I_OStream>` gives its other face, and

@@ -1,5 +1,7 @@
 #include "core/net/tls_socket.h"
 
+#include "kernel/text/held_bytes.h"
+
 #include <yclient/yclient.h>
 
 #include <algorithm>
@@ -89,7 +91,12 @@ SSL* NewSession(SOCK_Stream& socket, std::string const& host) {
 
 void yclient::SetTrustStore(String const& fileOrFolder) {
     std::lock_guard const lock(gSSLMutex);
-    TrustStore() = fileOrFolder.toUTF8();
+    TrustStore() = HeldBytes(fileOrFolder);
+}
+
+SSL_SOCK_Stream::SSL_SOCK_Stream(unsigned int timeoutSeconds) : SOCK_Stream(timeoutSeconds) {
+    if (Time_Value const* const timeout = get_Timeout())
+        put_ReplyLimit(*timeout);
 }
 
 SSL_SOCK_Stream::~SSL_SOCK_Stream() { EndSession(true); }
@@ -118,6 +125,7 @@ int SSL_SOCK_Stream::Complete(Operation operation, Time_Value const* eachWait, D
         if (outcome == EWait::kTimedOut)
             break;
     }
+    NoteTimeOut();
     throw xSSLError(kErrorTls, "timeout error");
 }
 

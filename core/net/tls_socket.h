@@ -10,7 +10,8 @@ namespace zem {
 /// and names the host that was asked for. A wait that runs out or fails throws `xSSLError`.
 class SSL_SOCK_Stream : public SOCK_Stream {
 public:
-    using SOCK_Stream::SOCK_Stream;
+    /// Each reply must be whole within the time-out, if there is one.
+    explicit SSL_SOCK_Stream(unsigned int timeoutSeconds);
     ~SSL_SOCK_Stream() override;
 
     /// Both answer `size` or -1.
@@ -21,7 +22,6 @@ public:
 
     /// Only a connection with a time-out asks for pings.
     bool get_IsPinged() const override { return get_Timeout() != nullptr; }
-    void BeginReply() override { LimitReplyReads(); }
 
 private:
     void OnConnect(INET_Addr const& address, Time_Value const* timeout) override;

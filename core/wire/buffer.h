@@ -36,7 +36,8 @@ public:
 
     unsigned char* get_Data() const noexcept { return mBytes.get(); }
     unsigned int get_Length() const noexcept { return static_cast<unsigned int>(mLength); }
-    std::size_t get_Capacity() const noexcept { return mCapacity; }
+    /// The bytes that the buffer holds, used or not.
+    std::size_t get_Capacity() const noexcept { return mBytes ? mCapacity : 0; }
     bool IsWorthKeeping() const noexcept { return mCapacity != 0 && mCapacity <= kLargestReused; }
     void Clear() noexcept { mLength = 0; }
 

@@ -120,6 +120,12 @@ public:
     using xConnectionError::xConnectionError;
 };
 
+/// An error reply: the server refused the request, with its own code and text. The stream is still in step.
+class xErrorReply final : public xConnectionError {
+public:
+    using xConnectionError::xConnectionError;
+};
+
 /// A reply. `Recieve` needs the connection's lock; reading the parameters afterwards needs neither lock nor stream.
 class PacketRcv final : public I_PacketRcv, Packet {
 public:
@@ -130,7 +136,11 @@ public:
               unsigned int mostLength = kDefaultMaxReplySize) noexcept
         : Packet(converter, std::move(compressor), is64bit), mStream(stream), mMostLength(mostLength) {}
 
-    unsigned int get_Length() const override { return mBuffer.get_Length(); }
+    unsigned int get_Length() const override { return (mShared ? *mShared : mBuffer).get_Length(); }
+    /// The memory that the reply holds, itself included.
+    std::size_t get_HeldBytes() const noexcept {
+        return sizeof *this + (mShared ? sizeof *mShared + mShared->get_Capacity() : mBuffer.get_Capacity());
+    }
     void SetStartPosition() override { mStart = mNext; }
     void RewindToStartPosition() override { mNext = mStart; }
     /// Reads the next reply, in place of the one that is held.
@@ -181,6 +191,19 @@ public:
 
     StoredText BorrowStringParam() override;
 
+    /// Where the next parameter starts.
+    unsigned char const* PeekNext() const noexcept { return mNext; }
+
+    /// The reply's bytes, for whoever keeps pointers into them after the packet has gone or read another reply. The
+    /// packet reads on from them.
+    std::shared_ptr<unsigned char const> ShareBytes() {
+        if (!mShared) {
+            mShared = std::make_shared<YNETW_Buffer const>(std::move(mBuffer));
+            mBuffer = YNETW_Buffer();
+        }
+        return {mShared, mShared->get_Data()};
+    }
+
     template <class Number>
     Number GetNumber() {
         if constexpr (std::is_same_v<Number, bool>)
@@ -207,7 +230,8 @@ private:
     unsigned int mMostLength;
     unsigned char const* mStart = nullptr;
     unsigned char const* mNext = nullptr;
-    unsigned char const* mEnd = nullptr; // Where the trailer starts.
+    unsigned char const* mEnd = nullptr;         // Where the trailer starts.
+    std::shared_ptr<YNETW_Buffer const> mShared; // The bytes, once they are shared.
 };
 
 } // namespace zem

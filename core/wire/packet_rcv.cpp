@@ -59,6 +59,7 @@ void PacketRcv::DiscardLateReplies() {
 
 void PacketRcv::ReadPacket() {
     mStart = mNext = mEnd = nullptr;
+    mShared.reset();
     bool hasBegun = false;
     mStream.BeginPacket();
     try {

@@ -25,7 +25,8 @@ namespace yclient {
 constexpr unsigned short kDefaultPort = 15432;
 
 /// Starts the library and answers how many start-ups are now unmatched; calls may nest. The first one decides the
-/// size of the record cache in bytes, 0 for none. Every call sets `LC_NUMERIC` to "C".
+/// size of the record cache in bytes, 0 for none; it counts all that a record holds, its reply and some 300 bytes
+/// beside. Every call sets `LC_NUMERIC` to "C".
 ///
 /// The cache never gives up its latest record, so make it at least twice the longest one: a cursor's move throws
 /// `kErrorCacheFull` when its record fits the cache alone, but not beside that one.
@@ -37,7 +38,7 @@ YSHARED_API void YestraShutDownC();
 /// A connection that is not open yet. The host is a name, an IPv4 address, or a DNS-SD service instance, which is
 /// resolved here and brings its own port; one that nobody answers for leaves the host empty, and `Open` then fails.
 /// With the encoding "UTF-16" text fields hold UTF-16; with any other, 8-bit text. The time-out, in seconds, bounds
-/// connecting and each wait of a TLS connection.
+/// connecting, the greeting and each reply of the handshake, and each wait of a TLS connection; 0 is none.
 YSHARED_API smart_ptr<I_Connection> CreateConnection(String const& host, String const& user, String const& password,
                                                      char const* encoding = nullptr, unsigned short port = kDefaultPort,
                                                      unsigned short timeout = 10, char const* options = nullptr);

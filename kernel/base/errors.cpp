@@ -13,11 +13,14 @@ struct Description {
 constexpr Description kDescriptions[] = {
     {kErrorNotSupported, "Not supported"},
     {kErrorBadArgument, "Bad argument, so nothing was sent"},
+    {kErrorNullObject, "A null object was used: a lookup found nothing, or the pointer was never set. Test what a "
+                       "lookup answers before using it"},
     {kErrorNullConnection, "The connection is null"},
     {kErrorCharacterSet, "The text does not fit its character set"},
     {kErrorNoDatabaseLocation, "The database has no location: give it one first"},
     {kErrorCacheFull,
      "The record cache is full: give YestraInitC a cache at least twice as large as the longest record"},
+    {kErrorPictureTooLarge, "The picture needs more memory than SetMaxPictureSize allows"},
     {kErrorCursorReadOnly, "A client-side cursor cannot be edited: use a server-side cursor, a table or SQL"},
     {kErrorFile, "A file could not be used"},
     {kErrorNullFile, "No file was given"},
@@ -40,6 +43,7 @@ constexpr Description kDescriptions[] = {
                          "get the objects of an earlier opening anew"},
     {kErrorPacketTooNew, "The reply is framed for a newer protocol than this library reads"},
     {kErrorMalformedReply, "The server's reply makes no sense"},
+    {kErrorNotificationsEnded, "No more notifications will arrive until the connection is opened again"},
     {kErrorWrongStringMode, "The string holds 8-bit text, not UTF-16"},
 };
 

@@ -21,33 +21,66 @@ void Notification::To(I_PacketSnd* packet, bool) const {
     packet->put_ShortParam(static_cast<short>(mPriority));
 }
 
+namespace {
+
+// A block of the heap costs its bookkeeping besides what it holds.
+constexpr std::size_t kBlockBytes = 16;
+// The object behind a `String` that is not empty, which keeps its text inside it or in a block of its own.
+constexpr std::size_t kTextObjectBytes = 96;
+
+std::size_t TextBytes(String const& text) {
+    return text.isEmpty() ? 0 : kTextObjectBytes + 2 * kBlockBytes + text.stored().ByteLength() + 2;
+}
+
+} // namespace
+
 struct NotificationQueue::State {
     /// A notification, or a failure in its place.
     struct Entry {
         smart_ptr<Notification> notification;
         std::optional<xConnectionError> failure;
+        std::size_t bytes = 0; ///< What the notification holds; a failure is not charged.
     };
 
-    /// Under the mutex: makes room for one more.
-    void DropOverflow(std::size_t room) {
-        while (!entries.empty() && entries.size() + room > maxCount) {
-            if (entries.front().notification)
-                ++droppedCount;
-            entries.pop_front();
-        }
+    /// What an entry for the notification holds: the object, its place here and its texts.
+    static std::size_t HeldBytes(Notification const& notification) {
+        return sizeof(Notification) + kBlockBytes + sizeof(Entry) + TextBytes(notification.get_Channel()) +
+               TextBytes(notification.get_Message());
     }
 
-    void Add(Entry entry) {
-        std::scoped_lock const lock(mutex);
-        DropOverflow(1);
-        entries.push_back(std::move(entry));
-        arrived.notify_one();
+    static bool AreAlike(Entry const& earlier, Entry const& later) {
+        return earlier.failure && later.failure && earlier.failure->get_ErrorCode() == later.failure->get_ErrorCode();
+    }
+
+    /// Under the mutex: drops the oldest notification and counts it; false when only failures wait.
+    bool DropOldest() {
+        auto const oldest =
+            std::ranges::find_if(entries, [](Entry const& entry) { return entry.notification.get() != nullptr; });
+        if (oldest == entries.end())
+            return false;
+        heldBytes -= oldest->bytes;
+        ++droppedCount;
+        auto const next = entries.erase(oldest);
+        // Two failures of one kind that now stand side by side tell what the later one tells.
+        if (next != entries.begin() && next != entries.end() && AreAlike(*std::prev(next), *next))
+            entries.erase(std::prev(next));
+        return true;
+    }
+
+    /// Under the mutex: drops the oldest notifications until `count` more entries that hold `bytes` fit, or until
+    /// none is left.
+    void MakeRoom(std::size_t count, std::size_t bytes) {
+        while ((entries.size() + count > maxCount || heldBytes + bytes > maxBytes) && DropOldest()) {
+        }
     }
 
     mutable std::mutex mutex;
     std::condition_variable arrived;
     std::deque<Entry> entries;
+    std::size_t heldBytes = 0;
+    std::optional<xConnectionError> end;
     unsigned long maxCount = kDefaultMaxCount;
+    unsigned long long maxBytes = kDefaultMaxBytes;
     unsigned long long droppedCount = 0;
 };
 
@@ -56,20 +89,44 @@ NotificationQueue::NotificationQueue(unsigned long) : mState(std::make_unique<St
 NotificationQueue::~NotificationQueue() = default;
 
 void NotificationQueue::AddNotification(smart_ptr<Notification> notification) {
-    mState->Add({std::move(notification), std::nullopt});
+    if (!notification)
+        return;
+    State& state = *mState;
+    std::size_t const bytes = State::HeldBytes(*notification);
+    std::scoped_lock const lock(state.mutex);
+    state.MakeRoom(1, bytes);
+    if (state.entries.size() >= state.maxCount) {
+        ++state.droppedCount; // Failures fill the queue, and they stay.
+        return;
+    }
+    state.entries.push_back({std::move(notification), std::nullopt, bytes});
+    state.heldBytes += bytes;
+    state.arrived.notify_one();
 }
 
 void NotificationQueue::AddFailure(xConnectionError const& failure) {
     State& state = *mState;
-    {
-        // A server that sends nothing but bad packets costs one entry.
-        std::scoped_lock const lock(state.mutex);
-        if (!state.entries.empty() && state.entries.back().failure) {
-            state.entries.back().failure = failure;
-            return;
-        }
+    std::scoped_lock const lock(state.mutex);
+    // A server that sends nothing but bad packets costs one entry.
+    if (!state.entries.empty() && state.entries.back().failure &&
+        state.entries.back().failure->get_ErrorCode() == failure.get_ErrorCode()) {
+        state.entries.back().failure = failure;
+        return;
     }
-    state.Add({nullptr, failure});
+    state.MakeRoom(1, 0);
+    state.entries.push_back({nullptr, failure});
+    state.arrived.notify_one();
+}
+
+void NotificationQueue::End(xConnectionError const& reason) {
+    std::scoped_lock const lock(mState->mutex);
+    mState->end = reason;
+    mState->arrived.notify_all();
+}
+
+void NotificationQueue::Resume() {
+    std::scoped_lock const lock(mState->mutex);
+    mState->end.reset();
 }
 
 smart_ptr<Notification> NotificationQueue::WaitForNotification(std::chrono::milliseconds timeout) {
@@ -79,11 +136,14 @@ smart_ptr<Notification> NotificationQueue::WaitForNotification(std::chrono::mill
 
     State& state = *mState;
     std::unique_lock lock(state.mutex);
-    if (!state.arrived.wait_for(lock, timeout, [&] { return !state.entries.empty(); }))
+    if (!state.arrived.wait_for(lock, timeout, [&] { return !state.entries.empty() || state.end; }))
         return nullptr;
+    if (state.entries.empty())
+        throw *state.end;
 
     State::Entry entry = std::move(state.entries.front());
     state.entries.pop_front();
+    state.heldBytes -= entry.bytes;
     if (entry.failure)
         throw *entry.failure;
     return entry.notification;
@@ -99,7 +159,25 @@ void NotificationQueue::put_MaxCount(unsigned long count) {
         ThrowBadArgument("A notification queue must hold at least one notification.");
     std::scoped_lock const lock(mState->mutex);
     mState->maxCount = count;
-    mState->DropOverflow(0);
+    mState->MakeRoom(0, 0);
+}
+
+unsigned long long NotificationQueue::get_MaxBytes() const {
+    std::scoped_lock const lock(mState->mutex);
+    return mState->maxBytes;
+}
+
+void NotificationQueue::put_MaxBytes(unsigned long long bytes) {
+    if (bytes == 0)
+        ThrowBadArgument("A notification queue must hold at least one byte.");
+    std::scoped_lock const lock(mState->mutex);
+    mState->maxBytes = bytes;
+    mState->MakeRoom(0, 0);
+}
+
+unsigned long NotificationQueue::get_Count() const {
+    std::scoped_lock const lock(mState->mutex);
+    return static_cast<unsigned long>(mState->entries.size());
 }
 
 unsigned long long NotificationQueue::get_DroppedCount() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/text/held_bytes.h"
+
 #include <yshared/string.h>
 #include <yshared/unknown.h>
 
@@ -10,7 +12,7 @@ namespace zem {
 /// An open file of the system, with the path that its errors name.
 class Descriptor : noncopyable {
 public:
-    explicit Descriptor(String const& path) : mPath(path.toUTF8()) {}
+    explicit Descriptor(String const& path) : mPath(HeldBytes(path)) {}
     ~Descriptor();
 
     int get() const noexcept { return mNumber; }

@@ -1,5 +1,7 @@
 #include <yshared/location.h>
 
+#include "kernel/text/held_bytes.h"
+
 #include <filesystem>
 
 namespace zem {
@@ -9,7 +11,7 @@ namespace fs = std::filesystem;
 
 // "folder/" names the same thing as "folder".
 fs::path WithoutFinalSeparator(String const& text) {
-    fs::path const path = text.toUTF8();
+    fs::path const path = HeldBytes(text);
     return path.has_filename() ? path : path.parent_path();
 }
 
@@ -37,7 +39,8 @@ smart_ptr<I_Location> Location::get_ChildLocation(unsigned short const* name) co
 
 smart_ptr<I_Location> Location::get_ChildLocation(String const& name) const {
     // A name that starts with a separator would replace the path instead of extending it.
-    return make_smart<Location>(InFormOf(mPath, fs::path(mPath.toUTF8()) / fs::path(name.toUTF8()).relative_path()));
+    return make_smart<Location>(
+        InFormOf(mPath, fs::path(HeldBytes(mPath)) / fs::path(HeldBytes(name)).relative_path()));
 }
 
 smart_ptr<I_Location> Location::get_ParentDirectory() const {
@@ -47,7 +50,7 @@ smart_ptr<I_Location> Location::get_ParentDirectory() const {
 String Location::get_Name() const { return InFormOf(mPath, WithoutFinalSeparator(mPath).filename()); }
 
 bool Location::get_Exists() const {
-    std::string const path = mPath.toUTF8();
+    std::string const path = HeldBytes(mPath);
     std::error_code ignored;
     return path.find('\0') == std::string::npos && fs::exists(path, ignored);
 }

@@ -1,11 +1,15 @@
 #include <yshared/picture.h>
 
+#include <yshared/exceptions.h>
+
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -22,6 +26,31 @@ bool IsReasonable(std::uint64_t width, std::uint64_t height) {
 }
 
 std::size_t RowLength(std::size_t width) { return width * Picture::kBytesPerPixel; }
+
+/// What decoding one picture may take, fixed when it begins.
+struct Budget {
+    std::size_t bytes = GetMaxPictureSize();
+
+    /// Refuses, before anything is taken, a picture whose decoding would take more than the budget, and answers what
+    /// is left of it for the decoder's own work.
+    std::size_t Charge(std::uint64_t width, std::uint64_t height, std::uint64_t needed) const {
+        if (needed > bytes)
+            Refuse(width, height, needed);
+        return bytes - needed;
+    }
+
+    /// A need of 0 is one that the decoder found out as it went.
+    [[noreturn]] void Refuse(std::uint64_t width, std::uint64_t height, std::uint64_t needed = 0) const {
+        std::string const most = std::to_string(bytes) + " bytes that SetMaxPictureSize allows.";
+        throw xInsufficientError(kErrorPictureTooLarge, "A picture of " + std::to_string(width) + " x " +
+                                                            std::to_string(height) + " pixels needs " +
+                                                            (needed != 0 ? std::to_string(needed) +
+                                                                               " bytes to "
+                                                                               "decode, more than the " +
+                                                                               most
+                                                                         : "more to decode than the " + most));
+    }
+};
 
 bool IsWhole(Picture const& picture) {
     return IsReasonable(picture.width, picture.height) &&
@@ -72,7 +101,7 @@ void RefuseEndlessScans(j_common_ptr codec) {
         JpegErrors::Fail(codec);
 }
 
-bool ReadJpeg(std::span<unsigned char const> bytes, Picture& picture) {
+bool ReadJpeg(std::span<unsigned char const> bytes, Picture& picture, Budget const& budget) {
     jpeg_progress_mgr progress{};
     progress.progress_monitor = RefuseEndlessScans;
     Jpeg<jpeg_decompress_struct> jpeg;
@@ -87,17 +116,23 @@ bool ReadJpeg(std::span<unsigned char const> bytes, Picture& picture) {
     picture.width = jpeg.image_width;
     picture.height = jpeg.image_height;
     std::size_t const rowLength = RowLength(picture.width);
+    std::size_t const left = budget.Charge(picture.width, picture.height, rowLength * picture.height);
+    // libjpeg takes its own memory, a progressive picture's coefficients above all, within what is left.
+    jpeg.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(std::max<std::size_t>(left, 1), LONG_MAX));
+    picture.pixels.reserve(rowLength * picture.height); // Room only: no page is touched before its row arrives.
     jpeg.progress = &progress;
     jpeg.out_color_space = JCS_RGB;
-    return jpeg.errors.Run([&] {
+    bool const isRead = jpeg.errors.Run([&] {
         jpeg_start_decompress(&jpeg);
         for (std::size_t y = 0; y < picture.height; ++y) {
-            // The picture grows with the rows that are really there, not with what the header claims.
             picture.pixels.resize((y + 1) * rowLength);
             JSAMPROW row = &picture.pixels[y * rowLength];
             jpeg_read_scanlines(&jpeg, &row, 1);
         }
     });
+    if (int const code = jpeg.errors.msg_code; !isRead && (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE))
+        budget.Refuse(picture.width, picture.height);
+    return isRead;
 }
 
 /// Collects what libjpeg writes.
@@ -122,14 +157,15 @@ struct JpegOutput : jpeg_destination_mgr {
     Bytes bytes;
 };
 
-/// A file in memory for libtiff, which says nothing about what goes wrong with it.
+/// A file in memory for libtiff, which says nothing about what goes wrong with it. One to read only borrows its bytes.
 class TiffFile {
 public:
     using Handle = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
-    explicit TiffFile(std::span<unsigned char const> bytes = {}) : mBytes(bytes.begin(), bytes.end()) {}
+    explicit TiffFile(std::span<unsigned char const> bytes = {}) : mView(bytes) {}
 
-    Handle Open(char const* mode) {
+    /// Limits each of libtiff's own allocations, and where it can their sum, to `most` bytes.
+    Handle Open(char const* mode, std::size_t most = Picture::kMostPixels * sizeof(std::uint32_t)) {
         std::unique_ptr<TIFFOpenOptions, decltype(&TIFFOpenOptionsFree)> const options(TIFFOpenOptionsAlloc(),
                                                                                        TIFFOpenOptionsFree);
         if (!options)
@@ -137,30 +173,35 @@ public:
         auto const swallow = [](TIFF*, void*, char const*, char const*, va_list) { return 1; };
         TIFFOpenOptionsSetErrorHandlerExtR(options.get(), swallow, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options.get(), swallow, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t{Picture::kMostPixels} * sizeof(std::uint32_t));
+        auto const limit = static_cast<tmsize_t>(std::clamp<std::size_t>(most, 1, PTRDIFF_MAX));
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), limit);
+#ifdef YCLIENT_TIFF_HAS_CUMULATED_LIMIT
+        TIFFOpenOptionsSetMaxCumulatedMemAlloc(options.get(), limit);
+#endif
         auto const close = [](thandle_t) { return 0; };
         return {
             TIFFClientOpenExt("picture", mode, this, Read, Write, Seek, close, Size, nullptr, nullptr, options.get()),
             TIFFClose};
     }
 
-    Bytes TakeBytes() { return std::move(mBytes); }
+    Bytes TakeBytes() { return std::move(mWritten); }
 
 private:
     static tmsize_t Read(thandle_t handle, void* target, tmsize_t count) {
         auto& file = *static_cast<TiffFile*>(handle);
-        if (file.mPosition >= file.mBytes.size())
+        if (file.mPosition >= file.mView.size())
             return 0;
-        count = std::min<tmsize_t>(count, file.mBytes.size() - file.mPosition);
-        std::memcpy(target, &file.mBytes[file.mPosition], count);
+        count = std::min<tmsize_t>(count, file.mView.size() - file.mPosition);
+        std::memcpy(target, &file.mView[file.mPosition], count);
         file.mPosition += count;
         return count;
     }
 
     static tmsize_t Write(thandle_t handle, void* source, tmsize_t count) {
         auto& file = *static_cast<TiffFile*>(handle);
-        file.mBytes.resize(std::max<std::size_t>(file.mBytes.size(), file.mPosition + count));
-        std::copy_n(static_cast<unsigned char const*>(source), count, file.mBytes.data() + file.mPosition);
+        file.mWritten.resize(std::max<std::size_t>(file.mWritten.size(), file.mPosition + count));
+        std::copy_n(static_cast<unsigned char const*>(source), count, file.mWritten.data() + file.mPosition);
+        file.mView = file.mWritten;
         file.mPosition += count;
         return count;
     }
@@ -170,32 +211,51 @@ private:
         return file.mPosition = offset + (from == SEEK_CUR ? file.mPosition : from == SEEK_END ? Size(handle) : 0);
     }
 
-    static toff_t Size(thandle_t handle) { return static_cast<TiffFile*>(handle)->mBytes.size(); }
+    static toff_t Size(thandle_t handle) { return static_cast<TiffFile*>(handle)->mView.size(); }
 
-    Bytes mBytes;
+    Bytes mWritten;
+    std::span<unsigned char const> mView; // What is read: the bytes given, or those written so far.
     toff_t mPosition = 0;
 };
 
-bool ReadTiff(std::span<unsigned char const> bytes, Picture& picture) {
+/// What libtiff reads a strip or a tile into, for each plane, before it converts it.
+std::uint64_t ReadBufferSize(TIFF* tiff) {
+    std::uint16_t planes = PLANARCONFIG_CONTIG;
+    std::uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    std::uint64_t const size = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
+    return size * (planes == PLANARCONFIG_SEPARATE ? samples : 1);
+}
+
+bool ReadTiff(std::span<unsigned char const> bytes, Picture& picture, Budget const& budget) {
     TiffFile file(bytes);
-    auto const tiff = file.Open("r");
+    auto const tiff = file.Open("r", budget.bytes);
     if (!tiff || !TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &picture.width) ||
         !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &picture.height) || !IsReasonable(picture.width, picture.height))
         return false;
 
-    // Unlike a vector, calloc does not touch the pages, so a header that lies costs no memory.
+    // libtiff gives 4 bytes a pixel, which are made 3 in place: the picture keeps the room of its decoding.
     std::size_t const count = std::size_t{picture.width} * picture.height;
-    std::unique_ptr<std::uint32_t, decltype(&std::free)> const raster(
-        static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t))), std::free);
-    if (!raster ||
-        !TIFFReadRGBAImageOriented(tiff.get(), picture.width, picture.height, raster.get(), ORIENTATION_TOPLEFT, 1))
+    std::size_t const rasterSize = count * sizeof(std::uint32_t);
+    budget.Charge(picture.width, picture.height, rasterSize + ReadBufferSize(tiff.get()));
+    picture.pixels.resize(rasterSize);
+    if (!TIFFReadRGBAImageOriented(tiff.get(), picture.width, picture.height,
+                                   reinterpret_cast<std::uint32_t*>(picture.pixels.data()), ORIENTATION_TOPLEFT, 1))
         return false;
 
-    picture.pixels.reserve(RowLength(picture.width) * picture.height);
-    for (std::uint32_t const pixel : std::span(raster.get(), count))
+    // Pixel i is read from 4 i before 3 i to 3 i + 2 is written, which is never past it.
+    unsigned char* const pixels = picture.pixels.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, pixels + i * sizeof pixel, sizeof pixel);
         // The colours come multiplied by their opacity; white shows through the rest.
-        for (std::uint32_t const colour : {TIFFGetR(pixel), TIFFGetG(pixel), TIFFGetB(pixel)})
-            picture.pixels.push_back(std::min(colour + 255 - TIFFGetA(pixel), 255U));
+        std::uint32_t const white = 255 - TIFFGetA(pixel);
+        pixels[3 * i] = static_cast<unsigned char>(std::min(TIFFGetR(pixel) + white, 255U));
+        pixels[3 * i + 1] = static_cast<unsigned char>(std::min(TIFFGetG(pixel) + white, 255U));
+        pixels[3 * i + 2] = static_cast<unsigned char>(std::min(TIFFGetB(pixel) + white, 255U));
+    }
+    picture.pixels.resize(RowLength(picture.width) * picture.height);
     return true;
 }
 
@@ -229,8 +289,9 @@ std::unique_ptr<Picture> ConvertAny2Pict(unsigned char const* bytes, unsigned in
     if (!bytes || length == 0)
         return nullptr;
     auto picture = std::make_unique<Picture>();
+    Budget const budget;
     auto const read = bytes[0] == 0xFF ? ReadJpeg : ReadTiff;
-    return read({bytes, length}, *picture) ? std::move(picture) : nullptr;
+    return read({bytes, length}, *picture, budget) ? std::move(picture) : nullptr;
 }
 
 Bytes ConvertPICT2JPEG(Picture const& picture, unsigned short quality, unsigned int) {

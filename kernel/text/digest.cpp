@@ -1,5 +1,7 @@
 #include <yshared/digest.h>
 
+#include "kernel/text/held_bytes.h"
+
 #include <yshared/exceptions.h>
 
 #include <openssl/evp.h>
@@ -21,7 +23,7 @@ std::uint32_t Scrambled(std::string_view bytes) {
 } // namespace
 
 void GetMD5(String const& text, unsigned char* digits) {
-    std::string const bytes = text.toUTF8();
+    std::string const bytes = HeldBytes(text);
     unsigned char digest[kMD5TextLength / 2];
     if (EVP_Digest(bytes.data(), bytes.size(), digest, nullptr, EVP_md5(), nullptr) != 1)
         throw xFeatureError(kErrorNotSupported, "MD5");
@@ -33,7 +35,7 @@ void GetMD5(String const& text, unsigned char* digits) {
 }
 
 unsigned int GetMurMurHash(String const& text) {
-    std::string const bytes = text.toUTF8();
+    std::string const bytes = HeldBytes(text);
     std::string_view rest = bytes;
     std::uint32_t hash = 0;
     for (; rest.size() >= 4; rest.remove_prefix(4))

@@ -7,6 +7,7 @@
 #include <yshared/unicode.h>
 
 #include <climits>
+#include <cstring>
 #include <ostream>
 
 namespace zem {
@@ -23,17 +24,26 @@ unsigned int CheckedLength(std::size_t length) {
     return static_cast<unsigned int>(length);
 }
 
-smart_ptr<I_String> Hold(StoredText text) {
-    return CheckedLength(text.length) == 0 ? nullptr : Factory().CreateString(text);
-}
+/// Always an object of the factory, however short the text.
+smart_ptr<I_String> Made(StoredText text) { return Factory().CreateString(text); }
 
 std::string_view BytesOf(StoredText text) { return {static_cast<char const*>(text.data), text.length}; }
 
-// Two 8-bit texts are compared as they are, since they need not be UTF-8.
+std::span<unsigned short const> UnitsOf(StoredText text) {
+    return {static_cast<unsigned short const*>(text.data), text.length};
+}
+
+// Two 8-bit texts are compared as they are, since they need not be UTF-8; against UTF-16, the bytes are read as UTF-8.
 int CompareFolded(String const& left, String const& right, char16_t (*fold)(char16_t)) {
-    if (left.isSingleByte() && right.isSingleByte())
+    bool const isLeftSingleByte = left.isSingleByte();
+    bool const isRightSingleByte = right.isSingleByte();
+    if (isLeftSingleByte && isRightSingleByte)
         return CompareUnits(BytesOf(left.stored()), BytesOf(right.stored()), fold);
-    return CompareUnits(left.toUTF16(), right.toUTF16(), fold);
+    if (isLeftSingleByte)
+        return CompareUnits(left.toUTF16(), UnitsOf(right.stored()), fold);
+    if (isRightSingleByte)
+        return CompareUnits(UnitsOf(left.stored()), right.toUTF16(), fold);
+    return CompareUnits(UnitsOf(left.stored()), UnitsOf(right.stored()), fold);
 }
 
 } // namespace
@@ -42,20 +52,58 @@ std::atomic<I_StringFactory*> String::sFactory{nullptr};
 int String::sFactoryConsumersCount = 0;
 
 String::String() noexcept = default;
-String::String(char const* text, int length, char const*)
-    : mText(Hold({text, CheckedLength(Counted(text, length).size()), true})) {}
-String::String(std::string_view text) : mText(Hold({text.data(), CheckedLength(text.size()), true})) {}
-String::String(unsigned short const* text, int length)
-    : mText(Hold({text, CheckedLength(Counted(text, length).size()), false})) {}
-String::String(std::u16string_view text) : mText(Hold({text.data(), CheckedLength(text.size()), false})) {}
-String::String(StoredText text) : mText(Hold(text)) {}
-String::String(String const& other) : mText(Hold(other.stored())) {}
-String::String(String&& other) noexcept = default;
+String::String(char const* text, int length, char const*) {
+    if (length != -1 || !text || !TakeTerminated(text))
+        Take({text, CheckedLength(Counted(text, length).size())});
+}
+String::String(std::string_view text) { Take({text.data(), CheckedLength(text.size())}); }
+String::String(unsigned short const* text, int length) {
+    Take({text, CheckedLength(Counted(text, length).size()), false});
+}
+String::String(std::u16string_view text) { Take({text.data(), CheckedLength(text.size()), false}); }
+String::String(StoredText text) { Take(text); }
+String::String(String const& other) { Take(other.stored()); }
+
+String::String(String&& other) noexcept
+    : mText(std::move(other.mText)), mOtherForm(std::move(other.mOtherForm)), mShortLength(other.mShortLength),
+      mIsSingleByte(other.mIsSingleByte) {
+    std::memcpy(mShort, other.mShort, kShortBytes);
+    other.mShortLength = 0;
+    other.mIsSingleByte = true;
+    std::memset(other.mShort, 0, kShortBytes);
+}
+
 String::~String() = default;
+
+void String::Take(StoredText text) {
+    if (CheckedLength(text.length) == 0)
+        return;
+    if (!IsShort(text)) {
+        mText = Made(text);
+        return;
+    }
+    std::memcpy(mShort, text.data, text.ByteLength());
+    mShortLength = static_cast<unsigned char>(text.length);
+    mIsSingleByte = text.isSingleByte;
+}
+
+// Measures and copies in one pass, as a name from a literal needs; false when the text is long.
+bool String::TakeTerminated(char const* text) noexcept {
+    auto* const bytes = reinterpret_cast<char*>(mShort);
+    for (unsigned char length = 0; length + 2U <= kShortBytes; ++length)
+        if ((bytes[length] = text[length]) == 0) {
+            mShortLength = length;
+            return true;
+        }
+    return false;
+}
 
 String& String::operator=(String other) noexcept {
     mText = std::move(other.mText);
     mOtherForm = nullptr;
+    std::memcpy(mShort, other.mShort, kShortBytes);
+    mShortLength = other.mShortLength;
+    mIsSingleByte = other.mIsSingleByte;
     return *this;
 }
 
@@ -64,35 +112,42 @@ String const& String::sEmpty() {
     return empty;
 }
 
-int String::length() const { return mText ? static_cast<int>(mText->get_Length()) : 0; }
+int String::LongLength() const { return static_cast<int>(mText->get_Length()); }
 
-bool String::isSingleByte() const { return !mText || mText->get_IsSingleByte(); }
+bool String::IsLongSingleByte() const { return mText->get_IsSingleByte(); }
 
-StoredText String::stored() const {
+StoredText String::StoredLong() const {
     auto const count = static_cast<unsigned int>(length());
     return isSingleByte() ? StoredText{getBufferA(), count, true} : StoredText{c_str(), count, false};
 }
 
 unsigned short const* String::c_str() const {
+    if (!isSingleByte())
+        return mText ? mText->GetBufferU() : mShort;
     static constexpr unsigned short kEmpty[] = {0};
-    if (!mText)
-        return kEmpty;
-    return (isSingleByte() ? InOtherForm() : *mText).GetBufferU();
+    return length() == 0 ? kEmpty : InOtherForm().GetBufferU();
 }
 
 char const* String::getBufferA() const {
-    if (!mText)
-        return "";
-    return (isSingleByte() ? *mText : InOtherForm()).GetBufferA(nullptr);
+    if (isSingleByte())
+        return mText ? mText->GetBufferA(nullptr) : reinterpret_cast<char const*>(mShort);
+    return InOtherForm().GetBufferA(nullptr);
 }
 
 I_String const& String::InOtherForm() const {
-    if (!mOtherForm)
-        mOtherForm = (isSingleByte() ? String(toUTF16()) : String(toUTF8())).mText;
+    if (!mOtherForm) {
+        if (isSingleByte()) {
+            std::u16string const units = toUTF16();
+            mOtherForm = Made({units.data(), CheckedLength(units.size()), false});
+        } else {
+            std::string const bytes = toUTF8();
+            mOtherForm = Made({bytes.data(), CheckedLength(bytes.size()), true});
+        }
+    }
     return *mOtherForm;
 }
 
-std::string String::toUTF8() const { return isSingleByte() ? std::string(BytesOf(stored())) : ToUTF8(toUTF16()); }
+std::string String::toUTF8() const { return isSingleByte() ? RepairedUTF8(BytesOf(stored())) : ToUTF8(toUTF16()); }
 
 std::u16string String::toUTF16() const {
     if (isSingleByte())
@@ -105,11 +160,19 @@ int String::compare(String const& other) const { return CompareFolded(*this, oth
 
 int String::caseCompare(String const& other) const { return CompareFolded(*this, other, AsciiLower); }
 
-unsigned int String::parseUInt() const { return mText ? mText->ParseUInt() : 0; }
+unsigned int String::parseUInt() const {
+    // Rarely asked, so a short text borrows the string object's parsing rather than repeat it.
+    if (isEmpty())
+        return 0;
+    return mText ? mText->ParseUInt() : Made(stored())->ParseUInt();
+}
 
 String& String::addULLong(unsigned long long number) {
-    if (!mText)
-        return *this = std::to_string(number);
+    if (!mText) {
+        std::string const digits = std::to_string(number);
+        return *this = isSingleByte() ? String(toUTF8() + digits)
+                                      : String(toUTF16() + std::u16string(digits.begin(), digits.end()));
+    }
     mText->ConvertAndAppendULLong_10(number);
     mOtherForm = nullptr;
     return *this;

@@ -123,6 +123,27 @@ ConversionResult ConvertUTF8toUTF16(unsigned char const** source, unsigned char 
 
 std::string ToUTF8(std::u16string_view text) { return ConvertWhole<char>(text); }
 
+std::string RepairedUTF8(std::string_view bytes) {
+    std::string repaired;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        auto const ascii = std::find_if(rest.begin(), rest.end(), [](char byte) { return byte & 0x80; });
+        rest.remove_prefix(ascii - rest.begin());
+        if (rest.empty())
+            break;
+        Decoded const decoded = Decode(rest.data(), rest.data() + rest.size());
+        if (decoded.result != kConversionOK) {
+            // The first fault: from here on the text is built anew.
+            repaired.reserve(bytes.size() + 2);
+            repaired.assign(bytes.data(), rest.data() - bytes.data());
+            std::u16string const units = ConvertWhole<char16_t>(rest);
+            return repaired.append(ConvertWhole<char>(std::u16string_view(units)));
+        }
+        rest.remove_prefix(decoded.length);
+    }
+    return std::string(bytes);
+}
+
 std::u16string ToUTF16(std::string_view text) { return ConvertWhole<char16_t>(text); }
 
 std::u32string ToUTF32(std::u16string_view text) { return ConvertWhole<char32_t>(text); }

@@ -38,8 +38,6 @@ public:
 
     template <class Number>
     Number Get() const {
-        if (get_IsNull())
-            return Number();
         auto const item = WithoutVariant(*this);
         return Narrow<Number>(IsFixedWidth(item->get_Type()) ? NumberIn(*item)
                                                              : ParseNumber<Number>(item->get_String()));

@@ -1,5 +1,7 @@
 #include <yshared/encryption_key.h>
 
+#include "kernel/text/held_bytes.h"
+
 #include <yshared/exceptions.h>
 
 #include <openssl/crypto.h>
@@ -14,7 +16,7 @@ EncryptionKey::EncryptionKey(void const* bytes, unsigned int size) {
 }
 
 EncryptionKey::EncryptionKey(String const& text) {
-    std::string bytes = text.toUTF8();
+    std::string bytes = HeldBytes(text);
     mBytes.assign(bytes.begin(), bytes.end());
     OPENSSL_cleanse(bytes.data(), bytes.size());
 }

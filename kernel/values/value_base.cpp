@@ -1,5 +1,7 @@
 #include "kernel/values/value_base.h"
 
+#include "kernel/text/held_bytes.h"
+
 #include "kernel/values/date_text.h"
 #include "kernel/values/items.h"
 
@@ -82,7 +84,7 @@ int ValueBase::Compare(I_Value const& other) const {
     auto const right = WithoutVariant(other);
     if (IsFixedWidth(left->get_Type()) && IsFixedWidth(right->get_Type()))
         return CompareNumbers(NumberBeside(*left, *right), NumberBeside(*right, *left));
-    return get_String().toUTF8().compare(other.get_String().toUTF8());
+    return HeldBytes(get_String()).compare(HeldBytes(other.get_String()));
 }
 
 smart_ptr<I_Value> ValueBase::CloneFromIndex(void const* indexValue) const {

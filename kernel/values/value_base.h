@@ -82,7 +82,8 @@ private:
     bool mIsRemote = false;
 };
 
-/// Leads all the number accessors to `Self::Put(number)` and `Self::Get<Number>()`, at no cost at run time.
+/// Leads all the number accessors to `Self::Put(number)` and `Self::Get<Number>()`, at no cost at run time. While the
+/// value is null its getters answer 0, as its text is empty; the content stays for when it is made not null again.
 template <class Self, class Base>
 class NumberAccessors : public Base {
 public:
@@ -119,6 +120,8 @@ private:
 
     template <class Number>
     Number Load() const {
+        if (this->get_IsNull()) [[unlikely]]
+            return Number();
         return static_cast<Self const*>(this)->template Get<Number>();
     }
 };

@@ -74,20 +74,24 @@ TEST_F(Notifications, ArriveInOrderWhileOtherThreadsCompress) {
     EXPECT_FALSE(queue->WaitForNotification(1ms));
 }
 
-/// The failure that a wait throws in place of a notification; its first text, or "none".
+/// What a wait throws in place of a notification, or "none".
 std::string FailureOf(NotificationQueue& queue, std::chrono::milliseconds timeout = 10s) {
-    try {
-        queue.WaitForNotification(timeout);
-    } catch (xConnectionError const& failure) {
-        EXPECT_EQ(failure.get_ErrorCode(), 0x82000U);
-        EXPECT_NE(failure.get_Text(2), "") << "the reason";
-        return failure.get_Text(1).toUTF8();
-    }
-    return "none";
+    return test::WhatOf<xConnectionError>([&] { queue.WaitForNotification(timeout); });
 }
 
-constexpr char const* kDropped = "A malformed notification was dropped.";
-constexpr char const* kFailed = "The notification connection has failed; no more notifications will arrive.";
+constexpr char const* kDropped = "error 0x82000: A malformed notification was dropped: ";
+constexpr char const* kFailed = "error 0x82516: The notification connection has failed, so no more notifications will "
+                                "arrive until the connection is opened again: ";
+constexpr char const* kClosed =
+    "error 0x8250B: The connection is closed, so no notifications will arrive until it is opened again";
+
+/// Waits that must each throw at once what begins with `report`, as a consumer that goes on waiting sees them.
+void ExpectEveryWaitToSay(NotificationQueue& queue, std::string_view report) {
+    auto const start = std::chrono::steady_clock::now();
+    for (int wait = 0; wait < 5; ++wait)
+        EXPECT_TRUE(FailureOf(queue, 30s).starts_with(report)) << FailureOf(queue, 0ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
 
 TEST_F(Notifications, ABadPacketIsReportedAtTheNextWaitAndOnlyBrokenFramingEndsTheListener) {
     struct Case {
@@ -106,26 +110,85 @@ TEST_F(Notifications, ABadPacketIsReportedAtTheNextWaitAndOnlyBrokenFramingEndsT
         smart_ptr<Notification> const notification = queue->WaitForNotification(10s);
         ASSERT_TRUE(notification);
         EXPECT_EQ(notification->get_Message(), "before");
-        EXPECT_EQ(FailureOf(*queue), report);
+        EXPECT_TRUE(FailureOf(*queue).starts_with(report)) << FailureOf(*queue, 0ms);
         if (report == kDropped) {
             EXPECT_EQ(queue->WaitForNotification(10s)->get_Message(), "after");
+            EXPECT_FALSE(queue->WaitForNotification(50ms));
+        } else {
+            ExpectEveryWaitToSay(*queue, report);
         }
-        EXPECT_FALSE(queue->WaitForNotification(50ms));
         EXPECT_TRUE(connection->get_IsConnected());
+        Reopen();
+        EXPECT_FALSE(queue->WaitForNotification(50ms)) << "it listens again";
+    }
+}
+
+TEST_F(Notifications, AFailureNamesItsCauseInOneSentence) {
+    channel.SendBytes("garbage");
+    try {
+        queue->WaitForNotification(10s);
+        ADD_FAILURE() << "nothing was reported";
+    } catch (xConnectionError const& failure) {
+        EXPECT_STREQ(failure.what(), "error 0x82516: The notification connection has failed, so no more notifications "
+                                     "will arrive until the connection is opened again: the server's reply makes no "
+                                     "sense (error 0x82515)");
+        EXPECT_EQ(failure.get_Text(1), "The notification connection has failed");
+        EXPECT_EQ(failure.get_Text(2), "the server's reply makes no sense");
+    }
+}
+
+TEST_F(Notifications, AfterTheListenerHasEndedEveryWaitSaysSoAtOnceUntilTheConnectionIsOpenedAgain) {
+    auto waiting = std::async(std::launch::async, [&] { return FailureOf(*queue, 60s); });
+    std::this_thread::sleep_for(50ms);
+    channel.SendBytes(Encode(79, {}, 886, false));
+    ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), kFailed + std::string("the server's reply makes no sense: A packet with reply code 79 "
+                                                   "is not a notification (error 0x82515)"));
+
+    // A consumer that waits on and on learns of the end each time, also once the connection has been closed.
+    ExpectEveryWaitToSay(*queue, kFailed);
+    connection->Close();
+    ExpectEveryWaitToSay(*queue, kClosed);
+    Reopen();
+    EXPECT_FALSE(queue->WaitForNotification(50ms));
+
+    // A failure that nobody has seen outlives the closing, and even the next opening.
+    channel.SendBytes("garbage");
+    for (int wait = 0; wait < 1000 && queue->get_Count() == 0; ++wait)
+        std::this_thread::sleep_for(10ms);
+    Reopen();
+    EXPECT_TRUE(FailureOf(*queue, 0ms).starts_with(kFailed));
+    EXPECT_FALSE(queue->WaitForNotification(50ms));
+}
+
+TEST_F(Notifications, AWaitThatCloseInterruptsWakesAtOnceAndSaysSo) {
+    for (bool const sendClose : {false, true}) {
+        auto waiting = std::async(std::launch::async, [&] { return FailureOf(*queue, 60s); });
+        std::this_thread::sleep_for(50ms);
+        auto const start = std::chrono::steady_clock::now();
+        if (sendClose) {
+            server.Expect(server.ConnectionID(), 2);
+            channel.Expect(server.ConnectionID(), 2).InVersion(886);
+        }
+        connection->Close(sendClose);
+        ASSERT_EQ(waiting.wait_for(1s), std::future_status::ready);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_EQ(waiting.get(), kClosed);
+        ExpectEveryWaitToSay(*queue, kClosed);
         Reopen();
     }
 }
 
-TEST_F(Notifications, AWaitIsEndedByTheFailureAndAClosingConnectionReportsNone) {
-    auto waiting = std::async(std::launch::async, [&] { return FailureOf(*queue, 60s); });
-    std::this_thread::sleep_for(50ms);
-    channel.SendBytes("garbage");
-    ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
-    EXPECT_EQ(waiting.get(), kFailed);
-
-    Reopen();
+TEST(NotificationQueue, OfAConnectionThatDoesNotListenSaysWhy) {
+    ScriptedPeer server;
+    auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
+    smart_ptr<NotificationQueue> const queue = connection->GetNotificationQueue();
+    ExpectEveryWaitToSay(*queue, kClosed);
+    connection->Open();
+    ExpectEveryWaitToSay(*queue, "error 0x82516: This opening of the connection receives no notifications: call "
+                                 "UseNotifications() before Open()");
     connection->Close();
-    EXPECT_EQ(FailureOf(*queue, 50ms), "none");
+    ExpectEveryWaitToSay(*queue, kClosed);
 }
 
 TEST_F(Notifications, OneOverTheReplyCeilingEndsTheListenerWithThatReason) {
@@ -133,28 +196,64 @@ TEST_F(Notifications, OneOverTheReplyCeilingEndsTheListenerWithThatReason) {
     Reopen();
     for (std::string const& tooLong : {Posted(std::string(2000, 'x')), Frame(Posted(std::string(2000, 'y')))}) {
         channel.SendBytes(tooLong + Posted("after"));
-        try {
-            queue->WaitForNotification(10s);
-            ADD_FAILURE() << "nothing was reported";
-        } catch (xConnectionError const& failure) {
-            EXPECT_EQ(failure.get_Text(1), kFailed);
-            EXPECT_NE(failure.get_Text(2).toUTF8().find("(put_MaxReplySize)"), std::string::npos);
-        }
-        EXPECT_FALSE(queue->WaitForNotification(50ms));
+        std::string const report = FailureOf(*queue);
+        EXPECT_TRUE(report.starts_with(kFailed)) << report;
+        EXPECT_NE(report.find("(put_MaxReplySize)"), std::string::npos) << report;
+        ExpectEveryWaitToSay(*queue, kFailed);
         Reopen();
     }
 }
 
+/// Waits until the listener has queued or dropped this many.
+void AwaitArrival(NotificationQueue& queue, unsigned long long count) {
+    for (int wait = 0; wait < 3000 && queue.get_Count() + queue.get_DroppedCount() < count; ++wait)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(queue.get_Count() + queue.get_DroppedCount(), count);
+}
+
 TEST_F(Notifications, AFullQueueDropsTheOldestAndCountsThem) {
     EXPECT_EQ(queue->get_MaxCount(), 10000U);
-    queue->put_MaxCount(10);
-    for (int i = 0; i < 30; ++i)
-        channel.SendBytes(Posted(std::to_string(i)));
-    for (int wait = 0; wait < 1000 && queue->get_DroppedCount() < 20; ++wait)
-        std::this_thread::sleep_for(10ms);
-    EXPECT_EQ(queue->get_DroppedCount(), 20U);
-    for (int i = 20; i < 30; ++i)
-        EXPECT_EQ(queue->WaitForNotification(10s)->get_Message(), std::to_string(i));
+    EXPECT_EQ(queue->get_MaxBytes(), 64U << 20);
+    struct Case {
+        unsigned long maxCount;
+        unsigned long long maxBytes;
+        std::size_t length;
+        unsigned long leastKept;
+        unsigned long mostKept;
+    };
+    // Each is charged what it holds: more than its text, but not much more.
+    for (auto const& [maxCount, maxBytes, length, leastKept, mostKept] :
+         {Case{10, 64 << 20, 10, 10, 10}, Case{10000, 20000, 2000, 7, 9}, Case{10000, 1000, 5000, 1, 1}}) {
+        queue->put_MaxCount(maxCount);
+        queue->put_MaxBytes(maxBytes);
+        unsigned long long const dropped = queue->get_DroppedCount();
+        constexpr int kSent = 30;
+        for (int i = 0; i < kSent; ++i)
+            channel.SendBytes(Posted(std::to_string(i) + std::string(length, ' ')));
+        AwaitArrival(*queue, dropped + kSent);
+        unsigned long const kept = queue->get_Count();
+        EXPECT_GE(kept, leastKept);
+        EXPECT_LE(kept, mostKept);
+        for (unsigned long i = kSent - kept; i < kSent; ++i)
+            EXPECT_EQ(queue->WaitForNotification(10s)->get_Message().toUTF8(),
+                      std::to_string(i) + std::string(length, ' '));
+        EXPECT_FALSE(queue->WaitForNotification(1ms));
+    }
+}
+
+TEST_F(Notifications, AFailureAmongTenThousandAndThreeReachesTheApplication) {
+    constexpr int kGood = 10002;
+    std::string all = Encode(84, Str("cut"), 886, false);
+    for (int i = 0; i < kGood; ++i)
+        all += Posted(std::to_string(i));
+    channel.SendBytes(all);
+    AwaitArrival(*queue, kGood + 1);
+
+    // The failure stays, and the oldest notifications make room for the newest.
+    EXPECT_TRUE(FailureOf(*queue).starts_with(kDropped));
+    EXPECT_EQ(queue->get_DroppedCount(), 3U);
+    for (int i = 3; i < kGood; ++i)
+        ASSERT_EQ(queue->WaitForNotification(10s)->get_Message(), std::to_string(i));
     EXPECT_FALSE(queue->WaitForNotification(1ms));
 }
 
@@ -163,28 +262,65 @@ TEST(NotificationQueue, KeepsFailuresInLineAndHoldsAtMostItsBound) {
     std::vector<smart_ptr<Notification>> made;
     for (int i = 0; i < 5; ++i)
         made.push_back(make_smart<Notification>());
-    auto const failure = [](char const* text) { return xConnectionError(0x82000, text, "reason"); };
+    auto const failure = [](char const* text, unsigned int code = 0x82000) { return xConnectionError(code, text); };
+    auto const said = [](char const* text) { return "error 0x82000: Connection error: " + std::string(text); };
 
     queue.AddNotification(made[0]);
     queue.AddFailure(failure("first"));
-    queue.AddFailure(failure("second")); // Replaces the first.
+    queue.AddFailure(failure("second")); // Replaces the first, which has the same code.
+    queue.AddFailure(failure("other", 0x82516));
     queue.AddNotification(made[1]);
+    EXPECT_EQ(queue.get_Count(), 4U);
     EXPECT_EQ(queue.WaitForNotification(0ms), made[0]);
-    EXPECT_EQ(FailureOf(queue, 0ms), "second");
+    EXPECT_EQ(FailureOf(queue, 0ms), said("second"));
+    EXPECT_EQ(FailureOf(queue, 0ms), "error 0x82516: No more notifications will arrive until the connection is opened "
+                                     "again: other");
     EXPECT_EQ(queue.WaitForNotification(0ms), made[1]);
     EXPECT_FALSE(queue.WaitForNotification(0ms));
 
     for (smart_ptr<Notification> const& notification : made)
         queue.AddNotification(notification);
     EXPECT_EQ(ErrorOf<xFeatureError>([&] { queue.put_MaxCount(0); }), 0x0A501U);
+    EXPECT_EQ(ErrorOf<xFeatureError>([&] { queue.put_MaxBytes(0); }), 0x0A501U);
     queue.put_MaxCount(3);
     EXPECT_EQ(queue.get_DroppedCount(), 2U);
     queue.AddFailure(failure("third"));
     EXPECT_EQ(queue.get_DroppedCount(), 3U);
-    EXPECT_EQ(queue.WaitForNotification(0ms), made[3]);
-    EXPECT_EQ(queue.WaitForNotification(0ms), made[4]);
-    EXPECT_EQ(FailureOf(queue, 0ms), "third");
+    // Failures are never dropped: the notifications around them go, and two alike that meet are one.
+    queue.AddNotification(made[0]);
+    queue.AddFailure(failure("fourth"));
+    EXPECT_EQ(queue.get_DroppedCount(), 5U);
+    queue.AddNotification(made[1]);
+    EXPECT_EQ(queue.get_DroppedCount(), 6U);
+    EXPECT_EQ(queue.get_Count(), 2U);
+    EXPECT_EQ(FailureOf(queue, 0ms), said("fourth"));
+    EXPECT_EQ(queue.WaitForNotification(0ms), made[1]);
+
+    queue.put_MaxCount(1);
+    queue.AddFailure(failure("fifth"));
+    queue.AddFailure(failure("sixth", 0x82516));
+    queue.AddNotification(made[2]); // No room, since failures fill the queue.
+    EXPECT_EQ(queue.get_DroppedCount(), 7U);
+    EXPECT_EQ(FailureOf(queue, 0ms), said("fifth"));
+    EXPECT_TRUE(FailureOf(queue, 0ms).ends_with("sixth"));
     EXPECT_FALSE(queue.WaitForNotification(0ms));
+}
+
+TEST(NotificationQueue, OnceEndedThrowsTheReasonWhenEmptyUntilResumed) {
+    NotificationQueue queue(20);
+    auto const notification = make_smart<Notification>();
+    queue.AddNotification(notification);
+    auto waiting = std::async(std::launch::async, [&] {
+        EXPECT_EQ(queue.WaitForNotification(10s), notification);
+        return FailureOf(queue, 60s);
+    });
+    std::this_thread::sleep_for(50ms);
+    queue.End(xConnectionError(0x8250B, "closed"));
+    ASSERT_EQ(waiting.wait_for(1s), std::future_status::ready);
+    EXPECT_TRUE(waiting.get().ends_with(": closed"));
+    ExpectEveryWaitToSay(queue, "error 0x8250B");
+    queue.Resume();
+    EXPECT_FALSE(queue.WaitForNotification(10ms));
 }
 
 TEST_F(Notifications, CloseTellsBothEndsAndRetiresTheCenter) {
@@ -279,12 +415,17 @@ TEST_F(Notifications, ThreadsMayOpenUseCloseAndReleaseOneConnectionAtOnce) {
                 default: EXPECT_EQ(shared->Open(), 7U);
                 }
             });
-            // Only a request can fail, and only because the connection was closed before it.
+            // Only a request can fail, because the connection was closed before it; and an opening, because it was
+            // closed while it waited.
             bool const isRequest = turn % 5 == 1 || turn % 5 == 2;
-            EXPECT_TRUE(error == 0 || (isRequest && (error == 0x8250B || error == 0x6050B))) << std::hex << error;
+            bool const isOpening = turn % 5 == 4;
+            EXPECT_TRUE(error == 0 || (isRequest && (error == 0x8250B || error == 0x6050B)) ||
+                        (isOpening && error == 0x8250B))
+                << std::hex << error;
         }
         shared->Close(false); // Or its SQL object would keep it.
-        shared->Open();
+        for (int tries = 0; tries < 100 && ErrorOf([&] { shared->Open(); }) == 0x8250B; ++tries) {
+        }
     };
     for (int round = 0; round < 10; ++round) {
         auto shared = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, requests.Port());

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <new>
 
@@ -17,7 +18,7 @@ namespace {
 // What the library promises: a reply of P plain bytes makes the client hold at most kPerByte * P + kFixed bytes, at
 // its peak, while the reply is read and afterwards. zlib's own state, some 40 KiB that it takes with `malloc` for a
 // compressed reply, comes on top of what is counted here.
-constexpr std::size_t kPerByte = 42;
+constexpr std::size_t kPerByte = 21;
 constexpr std::size_t kFixed = 64 << 10;
 
 constexpr std::size_t kCap = std::size_t{2} << 30;
@@ -26,6 +27,10 @@ constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 std::atomic<std::size_t> gLive{0};
 std::atomic<std::size_t> gPeak{0};
+
+// What fresh memory holds while it is set: the bytes of a packet's trailer, so that a reader who reads what was never
+// written there is caught.
+std::atomic<bool> gFillsWithTrailers{false};
 
 void* Take(std::size_t size) {
     std::size_t const live = gLive.fetch_add(size) + size;
@@ -37,6 +42,8 @@ void* Take(std::size_t size) {
     for (std::size_t peak = gPeak; live > peak && !gPeak.compare_exchange_weak(peak, live);) {
     }
     *static_cast<std::size_t*>(block) = size;
+    if (gFillsWithTrailers)
+        std::memset(static_cast<char*>(block) + kHeader, 0xF4, size);
     return static_cast<char*>(block) + kHeader;
 }
 
@@ -78,7 +85,8 @@ class ReplyMemory : public SqlTest {
 protected:
     /// Answers the next request with these parameters, as they are and compressed, and checks what reading them cost.
     template <class Read>
-    void Expect(char const* kind, std::uint32_t command, Params const& params, Read read) {
+    void Expect(char const* kind, std::uint32_t command, Params const& params, Read read,
+                std::size_t perByte = kPerByte) {
         std::string const plain = Encode(kAccepted, params, 886, false);
         for (bool const compressed : {false, true}) {
             SCOPED_TRACE(std::string(kind) + (compressed ? ", compressed" : ""));
@@ -92,7 +100,7 @@ protected:
                       << plain.size() << " plain; " << peak << " at the peak, " << meter.Held() << " held; "
                       << double(peak) / double(plain.size()) << " a plain byte\n";
             EXPECT_TRUE(result);
-            EXPECT_LE(peak, kPerByte * plain.size() + kFixed);
+            EXPECT_LE(peak, perByte * plain.size() + kFixed);
             result = nullptr;
             EXPECT_TRUE(connection->get_IsConnected());
         }
@@ -107,8 +115,9 @@ protected:
     }
 
     /// A client-side cursor, in answer to a select.
-    void ExpectCursor(char const* kind, Params const& result) {
-        Expect(kind, kSelect, Flag(true) + ID(0) + result, [&] { return database->SqlSelect("q"); });
+    void ExpectCursor(char const* kind, Params const& result, std::size_t perByte = kPerByte) {
+        Expect(
+            kind, kSelect, Flag(true) + ID(0) + result, [&] { return database->SqlSelect("q"); }, perByte);
     }
 
     /// A result set of one column of this type, with these cells.
@@ -136,9 +145,12 @@ constexpr std::uint32_t kAbsentCells = 20'000'000;
 #endif
 
 TEST_F(ReplyMemory, AbsentCellsShareTheValueThatTheyRepeat) {
-    // One record of 256 bytes, then 20,000,000 that repeat it: under 100 KB on the wire, once compressed.
-    ExpectCursor("absent cells", Column(kString, kAbsentCells + 1,
-                                        Cell(Str(std::string(256, 'x'))).narrow + std::string(kAbsentCells, '\0')));
+    // One record of 256 bytes, then 20,000,000 that repeat it: under 100 KB on the wire, once compressed. Each cell
+    // that repeats the one before costs the four bytes of its offset, beside its byte of the reply, which it lends.
+    ExpectCursor(
+        "absent cells",
+        Column(kString, kAbsentCells + 1, Cell(Str(std::string(256, 'x'))).narrow + std::string(kAbsentCells, '\0')),
+        6);
 }
 
 TEST_F(ReplyMemory, EveryOtherKindOfReplyIsBounded) {
@@ -161,19 +173,35 @@ TEST_F(ReplyMemory, EveryOtherKindOfReplyIsBounded) {
 
 } // namespace
 
-TEST_F(ReplyMemory, NotificationsAreBounded) {
-    constexpr std::size_t kCount = 1000;
-    ScriptedPeer channel{{.greeting = ""}};
-    connection->Close();
-    connection->UseNotifications();
-    server.ExpectAny(1).Reply(U16(channel.Port()));
-    channel.Expect(server.ConnectionID(), 19).Reply();
-    server.Expect(server.ConnectionID(), 18).Created(0xCE);
-    connection->Open();
-    smart_ptr<NotificationQueue> const queue = connection->GetNotificationQueue();
+class NotificationMemory : public ReplyMemory {
+protected:
+    NotificationMemory() {
+        connection->Close();
+        connection->UseNotifications();
+        server.ExpectAny(1).Reply(U16(channel.Port()));
+        channel.Expect(server.ConnectionID(), 19).Reply();
+        server.Expect(server.ConnectionID(), 18).Created(0xCE);
+        connection->Open();
+    }
 
-    std::string const one = Encode(84, One(Str("") + Str("") + I16(0)), 886, false);
-    std::string const all = Repeated(Raw(one), kCount);
+    static std::string Posted(Params const& message) {
+        return Encode(84, One(Str("c") + message + I16(0)), 886, false);
+    }
+
+    /// Waits until the listener has queued or dropped this many.
+    void AwaitArrival(unsigned long long count) const {
+        for (int wait = 0; wait < 12000 && queue->get_Count() + queue->get_DroppedCount() < count; ++wait)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(queue->get_Count() + queue->get_DroppedCount(), count);
+    }
+
+    ScriptedPeer channel{{.greeting = ""}};
+    smart_ptr<NotificationQueue> const queue = connection->GetNotificationQueue();
+};
+
+TEST_F(NotificationMemory, ReadOnesAreBounded) {
+    constexpr std::size_t kCount = 1000;
+    std::string const all = Repeated(Raw(Posted(Str(""))), kCount);
     std::vector<smart_ptr<Notification>> received;
     received.reserve(kCount);
     Meter const meter;
@@ -188,29 +216,96 @@ TEST_F(ReplyMemory, NotificationsAreBounded) {
     EXPECT_LE(peak, kPerByte * all.size() + kFixed);
 }
 
+// The client holds at most the queue's bytes, the packet that is being read and the notification made of it.
+// Under the thread sanitizer, which copies each one slowly, a quarter of them shows the same peak.
+#ifdef __SANITIZE_THREAD__
+constexpr std::size_t kLongNotifications = 10;
+#else
+constexpr std::size_t kLongNotifications = 40;
+#endif
+
+TEST_F(NotificationMemory, UnreadOnesAreHeldToTheQueuesBytesHoweverSmallTheyAreOnTheWire) {
+    constexpr std::size_t kCount = kLongNotifications;
+    std::string const plain = Posted(Str(std::string(60 << 20, 'x')));
+    std::string const compressed = Frame(plain);
+    Meter const meter;
+    gCap = gLive + (320 << 20); // The notifications that the bound lets go would take 2.5 GB.
+    for (std::size_t i = 0; i < kCount; ++i)
+        channel.SendBytes(compressed);
+    AwaitArrival(kCount);
+    gCap = kCap;
+    std::size_t const peak = meter.Peak();
+    std::cout << "unread notifications: " << kCount << " of " << compressed.size() << " bytes on the wire, "
+              << plain.size() << " plain; " << peak << " at the peak, " << meter.Held() << " held\n";
+    EXPECT_LE(peak, queue->get_MaxBytes() + 2 * plain.size() + kFixed);
+    EXPECT_EQ(queue->get_Count(), 1U);
+    EXPECT_EQ(queue->get_DroppedCount(), kCount - 1);
+    EXPECT_EQ(queue->WaitForNotification(10s)->get_Message().length(), 60 << 20);
+}
+
+TEST_F(NotificationMemory, EachUnreadOneIsChargedWhatItHolds) {
+    constexpr unsigned long long kBound = 1 << 20;
+    queue->put_MaxCount(1'000'000);
+    queue->put_MaxBytes(kBound);
+    for (Params const& message :
+         {Str(""), Str(std::string(100, 'x')), Str16(std::u16string(100, u'x')), Str(std::string(3000, 'x'))}) {
+        std::size_t const count = 2 * kBound / (message.narrow.size() + 100); // Twice what would fit.
+        std::string const all = Repeated(Raw(Posted(message)), count);
+        unsigned long long const dropped = queue->get_DroppedCount();
+        Meter const meter;
+        channel.SendBytes(all);
+        AwaitArrival(dropped + count);
+        std::ptrdiff_t const held = meter.Held();
+        std::cout << queue->get_Count() << " unread notifications of " << message.narrow.size() << " bytes hold "
+                  << held << " bytes\n";
+        EXPECT_LE(held, static_cast<std::ptrdiff_t>(kBound + kFixed));
+        EXPECT_GE(held, static_cast<std::ptrdiff_t>(kBound / 2)) << "each is charged much more than it holds";
+        while (queue->WaitForNotification(0ms)) {
+        }
+    }
+}
+
 TEST_F(ReplyMemory, RunningOutOfMemoryIsTheLibrarysOwnError) {
     constexpr std::size_t kCount = 100'000;
     Params const texts = Column(kString, kCount, Repeated(Cell(Str(std::string(100, 'x'))), kCount));
     Params const values = One(U32(kCount) + Raw(Repeated(TypedValue(kString, 0, {}), kCount)));
     Route const route{connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7};
+    // The cells of the texts take four bytes for each 107 of the reply, which lends them the texts themselves.
     struct {
         std::uint32_t command;
         Params reply;
         std::function<void()> read;
+        std::size_t percentMore;
     } const cases[] = {
-        {kSelect, Flag(true) + ID(0) + texts, [&] { database->SqlSelect("q"); }},
-        {0xABCD, values, [&] { CallOver(route, Command<Values()>{0xABCD}); }},
+        {kSelect, Flag(true) + ID(0) + texts, [&] { database->SqlSelect("q"); }, 1},
+        {0xABCD, values, [&] { CallOver(route, Command<Values()>{0xABCD}); }, 100},
     };
-    for (auto const& [command, reply, read] : cases) {
+    for (auto const& [command, reply, read, percentMore] : cases) {
         std::string const plain = Encode(kAccepted, reply, 886, false);
         server.ExpectAny(command).Then([&](peer::Packet const&) { server.SendBytes(plain); });
-        gCap = gLive + 2 * plain.size(); // Room for the reply, but not for what it holds.
+        gCap = gLive + plain.size() + plain.size() * percentMore / 100; // Room for the reply, not for what it holds.
         unsigned int const error = ErrorOf<xInsufficientError>(read);
         gCap = kCap;
         EXPECT_EQ(error, 0x82000U);
         EXPECT_TRUE(connection->get_IsConnected());
     }
     EXPECT_EQ(database->get_CursorCount(), 0U);
+}
+
+TEST_F(ReplyMemory, AFrameThatHoldsLessThanItClaimsIsRefused) {
+    std::string const plain = Encode(kAccepted, Raw(std::string(100, 'x')), 886, false);
+    std::string frame = Frame(plain.substr(0, plain.size() - 8)); // Without the trailer and what stands before it.
+    frame.replace(8, 4, U32(plain.size()).narrow);
+    Route const route{connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7};
+    // First a whole reply of that length, so that memory which is used again has a trailer in the same place.
+    server.ExpectAny(0xABCD).SendBytes(plain);
+    CallOver(route, Command<void()>{0xABCD});
+
+    server.ExpectAny(0xABCD).SendBytes(frame);
+    gFillsWithTrailers = true;
+    unsigned int const error = ErrorOf([&] { CallOver(route, Command<void()>{0xABCD}); });
+    gFillsWithTrailers = false;
+    EXPECT_EQ(error, 0x82515U);
 }
 
 TEST(ReplyMemoryMeter, CountsAndCaps) {

@@ -123,6 +123,12 @@ TEST_P(EndToEndSql, ACursorMovesEveryWay) {
     EXPECT_EQ(RecordsOf(*Select("SELECT 1 WHERE 0")), Records());
 }
 
+TEST_P(EndToEndSql, ACursorIsReadOnly) {
+    auto const cursor = Select("VALUES (1)");
+    EXPECT_TRUE(cursor->get_IsReadOnly());
+    EXPECT_FALSE(cursor->CanInsert() || cursor->CanUpdate() || cursor->CanDelete());
+}
+
 TEST_P(EndToEndSql, AReusedCursorIDBringsNothingOfTheOldCursor) {
     EXPECT_EQ(RecordsOf(*Select("VALUES (1, 2), (3, 4)")), (Records{"1|2", "3|4"}));
     EXPECT_EQ(RecordsOf(*Select("VALUES ('a'), ('b'), ('c')")), (Records{"a", "b", "c"}));

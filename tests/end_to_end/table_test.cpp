@@ -30,6 +30,8 @@ TEST_F(EndToEndTable, ShowsItsStructureAndFollowsChangesToIt) {
     EXPECT_EQ(name->get_MaxLength(), 20U);
     EXPECT_FALSE(name->get_Nullable());
     EXPECT_FALSE(client.database->get_Table("other"));
+    EXPECT_FALSE(table->get_Link(1) || table->get_Link("l") || table->get_KeyValue(1) || table->get_KeyValue("k"));
+    EXPECT_FALSE(client.database->get_Link(1) || client.database->get_KeyValue("k"));
 
     ASSERT_TRUE(table->put_RecID(3));
     client.sql->SqlExecute("ALTER TABLE t ADD COLUMN note TEXT DEFAULT 'new'");
@@ -77,6 +79,19 @@ TEST_F(EndToEndTable, DeletesRecordsAndWalksOverTheGaps) {
         table->DeleteRecord();
     EXPECT_EQ(Stored(), Records());
     EXPECT_FALSE(table->FirstRecord());
+}
+
+TEST_F(EndToEndTable, KnowsWhetherItStandsOnTheFirstOrTheLastRecord) {
+    auto const ends = [&] { return std::pair(table->get_BOF(), table->get_EOF()); };
+    ASSERT_TRUE(table->FirstRecord());
+    EXPECT_EQ(ends(), std::pair(true, false));
+    ASSERT_TRUE(table->NextRecord());
+    EXPECT_EQ(ends(), std::pair(false, false));
+    ASSERT_TRUE(table->LastRecord());
+    EXPECT_EQ(ends(), std::pair(false, true));
+
+    client.sql->SqlExecute("DELETE FROM t");
+    EXPECT_EQ(ends(), std::pair(true, true));
 }
 
 TEST_F(EndToEndTable, EachKindOfFieldStoresWhatItIsGiven) {

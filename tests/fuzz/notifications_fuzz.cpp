@@ -9,6 +9,7 @@
 #include "tests/fuzz/memory_server.h"
 #include "tests/fuzz/target.h"
 #include "tests/support/codec.h"
+#include "tests/support/thrown.h"
 
 #include <yshared/notification.h>
 
@@ -24,7 +25,7 @@ using namespace peer;
 using namespace std::chrono_literals;
 
 // The application may use the centre while the listener reads, or close the connection without waiting for it.
-enum EFlag : char { kWideIDs = 1, kShortQueue = 2, kUsesCentre = 4, kClosesEarly = 8 };
+enum EFlag : char { kWideIDs = 1, kShortQueue = 2, kUsesCentre = 4, kClosesEarly = 8, kFewBytes = 16 };
 enum EPiece : char { kReply = 'r', kNotification = 'n', kFramed = 'f', kRaw = 'p' };
 
 constexpr std::uint32_t kNotificationCode = 84;
@@ -32,8 +33,10 @@ constexpr std::uint32_t kConnectionID = 7;
 constexpr std::uint16_t kChannelPort = 2;
 constexpr std::uint64_t kCenterID = 0xCE;
 constexpr unsigned long kShortQueueLength = 2;
+constexpr unsigned long long kFewQueueBytes = 1000;
 
-// Once the listener has gone, each wait takes a notification or a failure from the queue, which therefore empties.
+// Once the listener has gone, each wait takes a notification or a failure from the queue, which therefore empties,
+// until one says that the listener has ended.
 constexpr int kMostWaits = 2 * zem::NotificationQueue::kDefaultMaxCount;
 
 // Long enough for any listener that reads on, short enough to stay below the fuzzer's time-out when it hangs.
@@ -190,6 +193,8 @@ bool Run(std::string_view input) {
         zem::smart_ptr<zem::NotificationQueue> const queue = connection.GetNotificationQueue();
         if (flags & kShortQueue)
             queue->put_MaxCount(kShortQueueLength);
+        if (flags & kFewBytes)
+            queue->put_MaxBytes(kFewQueueBytes);
         // A packet's buffer is taken whole for the length it claims, and a sanitizer pays for all of it: the
         // connection's own ceiling, which the listener takes when it opens, keeps that within the fuzzer's limit.
         connection.put_MaxReplySize(1 << 20);
@@ -204,13 +209,19 @@ bool Run(std::string_view input) {
         channel.AwaitReaderEnd();
         for (int wait = 0; wait < kMostWaits; ++wait) {
             zem::smart_ptr<zem::Notification> notification;
-            bool const isTaken = Succeeds([&] { notification = queue->WaitForNotification(0ms); });
-            if (isTaken && !notification)
-                break;
+            unsigned int const failure = test::ErrorOf([&] { notification = queue->WaitForNotification(0ms); });
+            if (failure == 0 && !notification)
+                break; // The listener still reads.
             if (notification) {
                 notification->get_Channel().toUTF8();
                 notification->get_Message().toUTF8();
                 ++taken;
+            }
+            // Any failure but a malformed notification is the end, which every later wait tells again.
+            if (failure != 0 && failure != zem::kErrorConnection) {
+                if (test::ErrorOf([&] { queue->WaitForNotification(0ms); }) != failure)
+                    ReportFinding("a wait after the listener's end did not say so");
+                break;
             }
         }
         dropped = queue->get_DroppedCount();
@@ -225,6 +236,8 @@ std::vector<std::string> Seeds() {
         Seed(kWideIDs, {Posted(kFramed, "one"), Posted(kNotification, std::string(300, 'x'))}),
         Seed(kShortQueue, {Posted(kNotification, "1"), Posted(kNotification, "2"), Posted(kFramed, "3"),
                            Posted(kNotification, "4")}),
+        Seed(kFewBytes, {Posted(kNotification, std::string(600, 'a')), Posted(kFramed, std::string(600, 'b')),
+                         Posted(kNotification, "c")}),
         // A malformed notification is dropped, and a packet of another kind ends the listener.
         Seed(0, {Posted(kNotification, "before"), Piece(kRaw, Raw(Encode(kNotificationCode, Str("cut"), 886, false))),
                  Piece(kNotification, Str16(u"wide") + Str16(u"é") + I16(3)), Piece(kReply, U8(kAccepted)),

@@ -126,7 +126,11 @@ std::string Previewed(std::string const& image) {
 
 } // namespace
 
-bool Run(std::string_view input) { return Play(kSteps, input); }
+bool Run(std::string_view input) {
+    // The seeds' pictures fit in 1 MiB; a header that claims a larger one reaches the refusal, and costs little.
+    SetMaxPictureSize(1 << 20);
+    return Play(kSteps, input);
+}
 
 std::vector<std::string> Seeds() {
     std::vector<std::string> seeds;

@@ -1,6 +1,7 @@
 #include "tests/support/thrown.h"
 
 #include <yshared/array.h>
+#include <yshared/cursor.h>
 #include <yshared/exceptions.h>
 #include <yshared/foreign_plugin.h>
 #include <yshared/location.h>
@@ -44,6 +45,23 @@ TEST(SmartPtr, DestroysWithTheLastReferenceOfAnyThread) {
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(adopted->AddRef(), 2U);
     EXPECT_EQ(adopted->Release(), 1U);
+}
+
+TEST(SmartPtr, UsedWhileNullThrowsAndNamesItsType) {
+    smart_ptr<I_Unknown> const none;
+    smart_ptr<ysql::I_Cursor> const noCursor;
+    std::function<void()> const uses[] = {
+        [&] { none->AddRef(); },
+        [&] { (*none).AddRef(); },
+        [&] { noCursor->get_FieldCount(); },
+    };
+    for (auto const& use : uses)
+        EXPECT_EQ(test::ErrorOf<xFeatureError>(use), 0x0A502U);
+    EXPECT_STREQ(test::WhatOf(uses[1]).c_str(),
+                 "error 0x0A502: A null I_Unknown was used: a lookup found nothing, or the pointer was never set. "
+                 "Test what a lookup answers before using it");
+    EXPECT_TRUE(test::WhatOf(uses[2]).starts_with("error 0x0A502: A null ysql::I_Cursor was used: "));
+    EXPECT_FALSE(none.get());
 }
 
 TEST(RefCounted, IsDestroyedOnceEvenIfItsDestructorTakesAReference) {
@@ -125,9 +143,9 @@ TEST(Exceptions, CarryTheirCodeAndTextsOutOfTheLibrary) {
 
 TEST(Exceptions, SayInWordsWhatEachCodeOfTheLibraryMeans) {
     for (unsigned int const code :
-         {0x0A000U, 0x0A501U, 0x0A503U, 0x2C000U, 0x51501U, 0x53503U, 0x56500U, 0x59000U, 0x59502U,
-          0x59503U, 0x60508U, 0x6050AU, 0x6050BU, 0x6050DU, 0x63000U, 0x63501U, 0x64501U, 0x64502U,
-          0x68500U, 0x69000U, 0x70504U, 0x82000U, 0x82502U, 0x8250BU, 0x82514U, 0x82515U, 0x99514U}) {
+         {0x0A000U, 0x0A501U, 0x0A502U, 0x0A503U, 0x2C000U, 0x51501U, 0x53503U, 0x53504U, 0x56500U, 0x59000U,
+          0x59502U, 0x59503U, 0x60508U, 0x6050AU, 0x6050BU, 0x6050DU, 0x63000U, 0x63501U, 0x64501U, 0x64502U,
+          0x68500U, 0x69000U, 0x70504U, 0x82000U, 0x82502U, 0x8250BU, 0x82514U, 0x82515U, 0x82516U, 0x99514U}) {
         char const* const words = DescribeError(code);
         ASSERT_TRUE(words) << std::hex << code;
         xException const error(code);
@@ -146,6 +164,37 @@ TEST(Exceptions, SayInWordsWhatEachCodeOfTheLibraryMeans) {
     EXPECT_EQ(summarized.get_Text(), "first");
 
     EXPECT_STREQ(xExternalError(ENOENT, "/nowhere").what(), "error 0x00002: No such file or directory: /nowhere");
+}
+
+TEST(Exceptions, ReadAsOneSentenceWithTheFailureThatCausedThem) {
+    std::string const dropped = "error 0x82000: Connection error: A malformed notification was dropped";
+    struct Case {
+        std::function<void()> cause;
+        std::string what;
+        std::string words;
+    };
+    for (auto const& [cause, what, words] : {
+             Case{ThrowMalformedReply, dropped + ": the server's reply makes no sense (error 0x82515)",
+                  "the server's reply makes no sense"},
+             Case{[] { throw xSSLError(0x63000, "timeout error."); },
+                  dropped + ": TLS failed: timeout error (error 0x63000)", "TLS failed: timeout error"},
+             Case{[] { throw xConnectionError(77); }, dropped + " (error 0x0004D)", ""},
+             Case{[] { throw std::bad_alloc(); }, dropped + ": there was no memory for it",
+                  "there was no memory for it"},
+         }) {
+        xConnectionError outer(0x82000, "A malformed notification was dropped.");
+        try {
+            cause();
+        } catch (std::exception const& error) {
+            outer.put_Cause(error);
+        }
+        EXPECT_EQ(outer.what(), what);
+        EXPECT_EQ(outer.get_Text(1), "A malformed notification was dropped.");
+        EXPECT_EQ(outer.get_Text(2), words);
+    }
+
+    // Texts that end in a stop do not double it where the next one follows.
+    EXPECT_STREQ(xConnectionError(77, "first. \n", "second.").what(), "error 0x0004D: first: second.");
 }
 
 TEST(RecursiveMutex, CountsOnlyTheLevelsOfTheThreadThatAsks) {

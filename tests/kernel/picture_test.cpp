@@ -1,3 +1,4 @@
+#include <yshared/exceptions.h>
 #include <yshared/picture.h>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,24 @@ TEST(Picture, IsNullAndSilentForDamagedBytes) {
     EXPECT_FALSE(Read(jpeg));
     EXPECT_FALSE(Read(tiff));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Picture, IsRefusedWhenItsPixelsPassTheBound) {
+    Bytes const jpeg = ConvertPICT2JPEG(Flag());
+    Bytes const tiff = ConvertPICT2TIFF(Flag());
+    std::size_t const pixels = 48 * 80;
+    for (auto const& [bytes, most] : {std::pair(jpeg, 3 * pixels - 1), {tiff, 4 * pixels - 1}}) {
+        SetMaxPictureSize(most);
+        try {
+            Read(bytes);
+            ADD_FAILURE() << "not refused";
+        } catch (xInsufficientError const& error) {
+            EXPECT_EQ(error.get_ErrorCode(), kErrorPictureTooLarge);
+            EXPECT_NE(std::string(error.what()).find("48 x 80 pixels"), std::string::npos) << error.what();
+        }
+    }
+    SetMaxPictureSize(kDefaultMaxPictureSize);
+    EXPECT_TRUE(Read(jpeg) && Read(tiff));
 }
 
 } // namespace

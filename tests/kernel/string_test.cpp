@@ -1,4 +1,5 @@
 #include <yshared/digest.h>
+#include <yshared/exceptions.h>
 #include <yshared/string.h>
 #include <yshared/unicode.h>
 
@@ -22,7 +23,9 @@ TEST(String, KeepsItsFormAndConvertsAsUTF8) {
 
 TEST(String, KeepsZerosAndBytesThatAreNotUTF8) {
     std::string const bytes = "a\0\xFF"s;
-    EXPECT_EQ(String(String(bytes)).toUTF8(), bytes);
+    String const held{String(bytes)};
+    EXPECT_EQ(std::string(held.getBufferA(), held.length()), bytes);
+    EXPECT_EQ(held.toUTF8(), "a\0\uFFFD"s); // Out, it is UTF-8 as toUTF16 reads it.
     EXPECT_EQ(String(u"a\0b"s).toUTF16(), u"a\0b"s);
     EXPECT_NE(String("\xFE"), String("\xFF"));
 }
@@ -120,8 +123,16 @@ TEST(Unicode, StopsAtWhatIsNotUTF8OrReplacesIt) {
         EXPECT_EQ(source - start, 1);
         EXPECT_EQ(target - units, 1);
         EXPECT_EQ(ToUTF16(bytes), lenient);
+        EXPECT_EQ(String(bytes).toUTF8(), ToUTF8(lenient));
+        EXPECT_EQ(xException(1, bytes).what(), "error 0x00001: " + ToUTF8(lenient));
     }
     EXPECT_EQ(ToUTF8(std::u16string{0xDC00, 0xD800, 'a', 0xD800}), "\uFFFD\uFFFDa\uFFFD");
+    EXPECT_EQ(String(u"a\xD800"s).toUTF8(), "a\uFFFD");
+    EXPECT_EQ(RepairedUTF8("\xC3\xA9 \xF0\x9F\x98\x80 \x7F"), "\xC3\xA9 \xF0\x9F\x98\x80 \x7F");
+
+    xException error(1);
+    error.put_Summary("cut \xE2\x82");
+    EXPECT_STREQ(error.what(), "error 0x00001: cut \uFFFD");
 }
 
 TEST(Digest, GivesThePublishedValuesForEitherForm) {
@@ -133,6 +144,7 @@ TEST(Digest, GivesThePublishedValuesForEitherForm) {
     EXPECT_EQ(md5(""), "d41d8cd98f00b204e9800998ecf8427e*");
     EXPECT_EQ(md5(u"abc"), "900150983cd24fb0d6963f7d28e17f72*");
     EXPECT_EQ(md5(u"é"), md5("\xC3\xA9"));
+    EXPECT_NE(md5("\xE9"), md5("\xE8")); // Bytes that are not UTF-8 are digested as they are, not repaired.
 
     EXPECT_EQ(GetMurMurHash(""), 0U);
     EXPECT_EQ(GetMurMurHash("test"), 0xBA6BD213U);

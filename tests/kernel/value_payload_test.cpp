@@ -1,4 +1,5 @@
 #include "core/wire/params.h"
+#include "kernel/text/held_bytes.h"
 #include "tests/support/param_bytes.h"
 #include "tests/support/thrown.h"
 
@@ -69,7 +70,7 @@ TEST(ValuePayload, EveryTypeSurvivesARoundTripAtItsLimits) {
             ReadPayload(*read, hex);
             EXPECT_EQ(read->get_Type(), type);
             EXPECT_FALSE(read->get_IsNull());
-            EXPECT_EQ(read->get_String().toUTF8(), text);
+            EXPECT_EQ(HeldBytes(read->get_String()), text);
         }
 }
 

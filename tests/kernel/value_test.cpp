@@ -104,6 +104,43 @@ TEST(Value, NullKeepsTheContentUnlessTheValueCannotBeNull) {
     }
 }
 
+// A value read from a NULL still holds what it held before, as the record before's number; none of it may show.
+TEST(Value, ANullHasNoNumberAndKeepsItsContentForWhenItIsNotNull) {
+    for (unsigned int const type :
+         {kBooleanType,  kByteType,   kShortType,     kUShortType,      kMediumType,    kUMediumType, kLongType,
+          kULongType,    kLLongType,  kULLongType,    kFloatType,       kDoubleType,    kDateType,    kTimeType,
+          kDateTimeType, kStringType, kVarCharType,   kFixedBinaryType, kVarBinaryType, kBlobType,    kTextType,
+          kRecIDType,    kOIDType,    kObjectPtrType, kEnumType,        kWideEnumType,  kMoneyType,   kVariantType}) {
+        SCOPED_TRACE(TypeCode2String(type).toUTF8());
+        auto const value = CreateValue(type);
+        int const held = type == kBooleanType ? 1 : 7;
+        value->put_Long(held);
+        value->put_IsNull(true);
+        EXPECT_TRUE(value->get_IsNull());
+        EXPECT_EQ(value->get_String(), "");
+        EXPECT_FALSE(value->get_Boolean());
+        EXPECT_EQ(value->get_Byte(), 0);
+        EXPECT_EQ(value->get_Short(), 0);
+        EXPECT_EQ(value->get_UShort(), 0);
+        EXPECT_EQ(value->get_Medium(), 0);
+        EXPECT_EQ(value->get_Long(), 0);
+        EXPECT_EQ(value->get_ULong(), 0U);
+        EXPECT_EQ(value->get_LLong(), 0);
+        EXPECT_EQ(value->get_ULLong(), 0U);
+        EXPECT_EQ(value->get_Float(), 0);
+        EXPECT_EQ(value->get_Double(), 0);
+
+        auto const copy = value->Clone();
+        EXPECT_TRUE(copy->get_IsNull());
+        EXPECT_EQ(copy->Compare(*value), 0);
+        for (auto const& again : {value, copy}) {
+            again->put_IsNull(false);
+            EXPECT_EQ(again->get_Long(), held);
+            EXPECT_EQ(again->get_Double(), held);
+        }
+    }
+}
+
 TEST(Value, DatesFollowTheirFormat) {
     DTFormat const dayFirst{.dateSep = '.', .timeSep = '-', .dateFormat = EDateFormat::kDayMonthYear};
     DTFormat const monthFirst{.dateSep = '/', .dateFormat = EDateFormat::kMonthDayYear};

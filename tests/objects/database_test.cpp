@@ -183,6 +183,33 @@ TEST_F(Database, ATableIsOneProxyThatTheListKeepsUntilItIsDropped) {
     EXPECT_EQ(ErrorOf([&] { db->DropTable(nullptr); }), kErrorBadArgument);
 }
 
+// Fields count from 1 and bindings from 0, so a slip, like a name that is not there, answers null: used, it throws.
+TEST_F(Database, ALookupThatFoundNothingThrowsWhenItIsUsed) {
+    GetPeople();
+    server.Expect(kDatabaseID, kGetTable, Str("typo")).Reply(ID(0));
+    smart_ptr<I_Table> const noTable = db->get_Table("typo");
+    EXPECT_FALSE(noTable || table->get_Field(0) || table->get_Field(3) || table->get_Field("typo"));
+
+    struct {
+        std::function<void()> use;
+        std::string type;
+    } const cases[] = {
+        {[&] { table->get_Field(0)->get_Value(); }, "I_Field"},
+        {[&] { table->get_Field(table->get_FieldCount() + 1)->get_Name(); }, "I_Field"},
+        {[&] { table->get_Field("typo")->get_Value(); }, "I_Field"},
+        {[&] { (*table->get_Field(0)).get_Value(); }, "I_Field"},
+        {[&] { noTable->get_FieldCount(); }, "I_Table"},
+        {[&] { (*noTable).get_FieldCount(); }, "I_Table"},
+    };
+    for (auto const& [use, type] : cases) {
+        EXPECT_EQ(ErrorOf<xFeatureError>(use), 0x0A502U);
+        EXPECT_TRUE(
+            test::WhatOf(use).starts_with("error 0x0A502: A null " + type + " was used: a lookup found nothing"))
+            << test::WhatOf(use);
+    }
+    EXPECT_EQ(table->get_Field(1)->get_Name(), "name"); // The table and the connection are as they were.
+}
+
 TEST_F(Database, OtherObjectsAreListedOnceEach) {
     Params const link = ID(20) + I16(1);
     Params const keyValue = ID(30) + I16(1);

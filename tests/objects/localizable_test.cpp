@@ -58,6 +58,34 @@ TEST_F(SharedFaces, LocalizableOperations) {
         });
 }
 
+// Threads may share a database, so an answer must outlive whatever another thread asks next.
+TEST_F(SharedFaces, AnAnswerLastsAsLongAsItsObject) {
+    server.Expect(kOwnerID, 0x69F3E0B1).Reply(Str("de_CH"));
+    server.Expect(kOwnerID, 0x7A7433AB).Reply(Str16(u"UTF-8"));
+    server.Expect(kOwnerID, 0x63E71E3D).Reply(Str("UTF-16"));
+    char const* const locale = owner->get_LocaleName();
+    String const& io = owner->get_IOEncoding();
+    String const& storage = owner->get_StorageEncoding();
+
+    for (std::uint32_t const code : {0x69F3E0B1, 0x7A7433AB, 0x63E71E3D}) {
+        server.Expect(kOwnerID, code).Reply(Str("fr_FR"));
+        server.Expect(kOwnerID, code).Fail(1, "refused");
+    }
+    EXPECT_STREQ(owner->get_LocaleName(), "fr_FR");
+    EXPECT_THROW(owner->get_LocaleName(), xConnectionError);
+    EXPECT_EQ(owner->get_IOEncoding(), "fr_FR");
+    EXPECT_THROW(owner->get_IOEncoding(), xConnectionError);
+    EXPECT_EQ(owner->get_StorageEncoding(), "fr_FR");
+    EXPECT_THROW(owner->get_StorageEncoding(), xConnectionError);
+    EXPECT_STREQ(locale, "de_CH");
+    EXPECT_EQ(io, "UTF-8");
+    EXPECT_EQ(storage, "UTF-16");
+
+    // The same answer again is the same text, and costs nothing more.
+    server.Expect(kOwnerID, 0x69F3E0B1).Reply(Str("de_CH"));
+    EXPECT_EQ(owner->get_LocaleName(), locale);
+}
+
 TEST_F(SharedFaces, EncryptableOperations) {
     I_Encryptable& it = *owner;
     auto const one = make_smart<EncryptionKey>("one");

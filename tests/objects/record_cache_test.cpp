@@ -30,11 +30,16 @@ smart_ptr<I_Table> OpenCached(std::uint64_t id, smart_ptr<I_Connection> const& c
 /// A table of one text.
 class RecordCache : public PeopleTest {
 protected:
-    static constexpr unsigned int kBudget = 1000;
+    static constexpr unsigned int kBudget = 10'000;
     static constexpr unsigned int kOverhead = 42; // The bytes of a reply besides its text.
 
     RecordCache() : PeopleTest({}, nullptr, kBudget) {
-        people = {{{.name = "text", .type = 20, .maxLength = 2000}}, 9, false};
+        people = {{{.name = "text", .type = 20, .maxLength = 20'000}}, 9, false};
+    }
+
+    /// A text whose record the cache charges this many bytes: its reply and all that the entry holds beside it.
+    static std::string Charged(unsigned int charge, char digit) {
+        return std::string(charge - kOverhead - sizeof(PacketRcv) - YC_Cache::EntryBytes(), digit);
     }
 
     void Open(std::string const& firstText = "1") {
@@ -47,9 +52,10 @@ protected:
         ExpectFetch('d', position - 1, Fetched(Cell(Str(text))));
     }
 
-    /// Moves to a record that must come from the server, in a reply of this many bytes.
-    void Miss(unsigned int position, unsigned int size = 50) {
-        ExpectRecord(position, std::string(size - kOverhead, static_cast<char>('0' + position)));
+    /// Moves to a record that must come from the server, and that the cache charges this much; 0 for a short one.
+    void Miss(unsigned int position, unsigned int charge = 0) {
+        auto const digit = static_cast<char>('0' + position);
+        ExpectRecord(position, charge == 0 ? std::string(1, digit) : Charged(charge, digit));
         Hit(position);
         EXPECT_TRUE(server.AwaitScript());
     }
@@ -75,22 +81,22 @@ TEST_F(RecordCache, EveryMoveFetchesByNumberAndOnlyOnce) {
 }
 
 TEST_F(RecordCache, TheLeastRecentlyUsedGoesFirstButNeverTheLast) {
-    Open(std::string(300 - kOverhead, '1'));
-    Miss(2, 300);
-    Miss(3, 300);
+    Open(Charged(3000, '1'));
+    Miss(2, 3000);
+    Miss(3, 3000);
     Hit(1);
-    Miss(4, 300);
+    Miss(4, 3000);
     Hit(1);
     Hit(3);
-    Miss(2, 300);
+    Miss(2, 3000);
 
     Miss(5, kBudget);
     Miss(5, kBudget);
     Hit(3);
 
-    ExpectRecord(6, std::string(701 - kOverhead, '6'));
+    ExpectRecord(6, Charged(7001, '6'));
     EXPECT_EQ(ErrorOf<xInsufficientError>([&] { table->put_RecID(6); }), kErrorCacheFull);
-    Miss(6, 700);
+    Miss(6, 7000);
     Hit(3);
 }
 
@@ -184,9 +190,9 @@ TEST_F(RecordCache, EqualIDsOnOtherConnectionsAndOpeningsAreToldApart) {
 }
 
 TEST_F(RecordCache, ADeadTableGivesItsRoomBack) {
-    Open(std::string(900, '1'));
+    Open(Charged(9000, '1'));
     table = nullptr;
-    Open(std::string(900, '1'));
+    Open(Charged(9000, '1'));
     Hit(1);
 }
 

@@ -23,6 +23,71 @@ TEST_F(Structure, FieldsAreFoundByIndexNameAndID) {
     EXPECT_FALSE(table->GetFieldByID(9));
 }
 
+// The answer of a walk over the fields in their order, with the comparison that a lookup by name keeps.
+smart_ptr<I_Field> FirstNamed(I_Table const& table, String const& name) {
+    for (smart_ptr<I_Field> const& field : *table.get_Fields())
+        if (field->get_Name().caseCompare(name) == 0)
+            return field;
+    return nullptr;
+}
+
+TEST_F(Structure, ANameFindsTheFirstFieldThatItEqualsWithOnlyASCIILettersFolded) {
+    people.recordCount = 0;
+    people.fields = {{"Name", 20}, {"name", 8}, {"ÉTÉ", 8}, {"été", 8}, {"x\xFF", 8}, {"id_10", 8}, {"id_20", 8}};
+    OpenTable();
+    // A name that the application gives in UTF-16 is kept so.
+    server.Expect(0x107, 0xE78FDB79, Str16(u"Wide_é")).Reply();
+    table->get_Field(7)->put_Name(u"Wide_é");
+
+    struct {
+        String name;
+        unsigned short index; // 0 for none.
+    } const cases[] = {
+        {"name", 1},   {"NAME", 1},  {u"nAmE", 1}, {"ÉTÉ", 3},    {u"ÉTÉ", 3},   {"été", 4},
+        {u"été", 4},   {"Été", 0},   {"ÉtÉ", 3},   {"x\xFF", 5},  {"X\xFF", 5},  {u"x\uFFFD", 5},
+        {"x\xFE", 0},  {"ID_10", 6}, {"id_2", 0},  {"id_200", 0}, {"wide_é", 7}, {u"WIDE_é", 7},
+        {"Wide_É", 0}, {"id_20", 0}, {"", 0},      {u"", 0},      {"nam", 0},    {"names", 0},
+    };
+    for (auto const& [name, index] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table->get_Field(name), index == 0 ? nullptr : table->get_Field(index));
+        EXPECT_EQ(table->get_Field(name), FirstNamed(*table, name));
+    }
+    EXPECT_EQ(table->get_Field("rEcId"), table->get_Fields()->get_ItemAt(1));
+    EXPECT_EQ(table->get_Field(u"oid"), table->get_Fields()->get_ItemAt(2));
+}
+
+TEST_F(Structure, ANameFollowsRenamesDropsAndNewStructures) {
+    OpenTable();
+    auto const name = table->get_Field("name");
+    auto const age = table->get_Field("age");
+    server.Expect(kNameID, 0xE78FDB79, Str("Age")).Reply();
+    name->put_Name("Age");
+    EXPECT_FALSE(table->get_Field("name"));
+    EXPECT_EQ(table->get_Field("age"), name); // The first in the fields' order.
+
+    // Renamed by another client: the structure keeps its array.
+    people.fields[0].name = "label";
+    people.fields[1].name = "years";
+    ExpectStructure();
+    ReadAgain();
+    EXPECT_EQ(table->get_Field("LABEL"), name);
+    EXPECT_EQ(table->get_Field("years"), age);
+    EXPECT_FALSE(table->get_Field("age"));
+
+    people.fields.push_back({"photo", 23});
+    ExpectStructure();
+    ExpectFetch('d', 0, Fetched(1, Name(1) + Age(1) + Flag(false) + U32(0)));
+    ReadAgain();
+    EXPECT_EQ(table->get_Field("Photo"), table->get_Field(3));
+
+    server.Expect(kTableID, 0x3240609C, ID(kNameID)).Reply();
+    table->DropField(name);
+    EXPECT_FALSE(table->get_Field("label"));
+    EXPECT_EQ(table->get_Field("YEARS"), age);
+    EXPECT_EQ(table->get_Field("photo"), table->get_Field(2));
+}
+
 TEST_F(Structure, ADescriptionIsReadAtEachProtocolThreshold) {
     people.recordCount = 0;
     people.fields[0] = {.name = "code",
@@ -248,10 +313,20 @@ TEST_F(Structure, FieldsAreNotBoundToAnOpeningThatBeganWhileTheyWereRead) {
     EXPECT_EQ(ErrorOf([&] { Table_CreateInstance(kTableID, connection); }), 0x8250BU);
 }
 
-TEST_F(Structure, OnlyALostConnectionMakesTheFirstFetchFatal) {
+// A table whose first record the server refuses, as it does an encrypted one's before it has the key, is still of
+// use; every other failure of its first fetch is the caller's to see.
+TEST_F(Structure, OnlyARefusalOfTheFirstRecordLeavesATableToUse) {
     ExpectStructure();
     server.ExpectAny(kFetch).Fail(1, "encrypted");
-    EXPECT_EQ(Table_CreateInstance(kTableID, connection)->get_FieldCount(), 2);
+    smart_ptr<I_Table> refused = Table_CreateInstance(kTableID, connection);
+    EXPECT_EQ(refused->get_FieldCount(), 2);
+    ExpectFetch('f', 0, Person(1));
+    EXPECT_TRUE(refused->FirstRecord());
+    refused = nullptr;
+
+    ExpectStructure();
+    server.ExpectAny(kFetch).Answer(kFetchReply, Fetched(1, {}));
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { Table_CreateInstance(kTableID, connection); }), kErrorMalformedReply);
 
     ExpectStructure();
     server.ExpectAny(kFetch).HangUp();

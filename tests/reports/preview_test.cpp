@@ -17,4 +17,17 @@ TEST_F(ProjectTest, APreviewIsThePictureThatTheServerSent) {
     EXPECT_EQ(preview->pixels, page.pixels);
 }
 
+TEST_F(ProjectTest, APreviewOverThePictureBoundIsRefusedAndTheConnectionServesOn) {
+    Picture const page{300, 200, std::vector<unsigned char>(300 * 200 * 3, 128)};
+    std::vector<unsigned char> const tiff = ConvertPICT2TIFF(page);
+    smart_ptr<ysql::I_YReport> const report = MakeReport();
+    SetMaxPictureSize(300 * 200 * 3);
+    server.Expect(kReport, 0xD1BC7A0F, U32(1)).Reply(Output(std::string(tiff.begin(), tiff.end())));
+    EXPECT_EQ(ErrorOf<xInsufficientError>([&] { report->PreviewPage(1); }), kErrorPictureTooLarge);
+    SetMaxPictureSize(kDefaultMaxPictureSize);
+
+    server.Expect(kReport, 0x8206666B).Reply(I32(3));
+    EXPECT_EQ(report->get_PageCount(), 3);
+}
+
 } // namespace

@@ -115,13 +115,15 @@ TEST_F(Types, TheCopyOfTheIdentifiersChangesOnlyWhenARefreshSeesAnotherStamp) {
     ExpectFetch();
     ExpectStamp(5);
     EXPECT_EQ(FetchEnum(), colours);
-    EXPECT_EQ(colours->get_IdentAsString(1), "red");
+    String const& red = colours->get_IdentAsString(1);
+    EXPECT_EQ(red, "red");
 
     // An empty list is a copy too, and a stamp of 0 is as good as any other once there is one.
     ExpectFetch();
     ExpectRefresh(0, ListOf({}), 7);
     FetchEnum();
     EXPECT_EQ(colours->get_IdentAsString(1), "");
+    EXPECT_EQ(red, "red"); // Whoever holds the text of an earlier copy, another thread perhaps, may go on reading it.
     EXPECT_EQ(interface_cast<I_Type>(colours)->get_MaxChars(), 7U);
 }
 

@@ -40,6 +40,27 @@ TEST_F(ClientCursor, HoldsTheWholeResult) {
     EXPECT_EQ(cursor->SelectNoneRecords()->get_Count(), 0U);
 }
 
+// A value object serves every record in turn, so a NULL's value holds the number of the record before it.
+TEST_F(ClientCursor, ANullRecordHasNoNumber) {
+    Cursor const cursor =
+        Select(U16(1) + U32(2) + FieldScript{"n"}.Description() + Cell(I32(7)) + NullCell() + Str(""));
+    smart_ptr<I_Value> const value = cursor->get_Field(1)->get_Value(EValueAccess::kChange);
+    EXPECT_FALSE(value->get_IsNull());
+    EXPECT_EQ(value->get_Long(), 7);
+
+    ASSERT_TRUE(cursor->NextRecord());
+    EXPECT_TRUE(value->get_IsNull());
+    EXPECT_EQ(value->get_Long(), 0);
+    EXPECT_EQ(value->get_Double(), 0);
+    EXPECT_FALSE(value->get_Boolean());
+    EXPECT_EQ(value->get_String(), "");
+
+    value->put_IsNull(false);
+    EXPECT_EQ(value->get_Long(), 7);
+    ASSERT_TRUE(cursor->PrevRecord());
+    EXPECT_EQ(value->get_Long(), 7);
+}
+
 TEST_F(ClientCursor, TheQueryTextComesFrom864) {
     for (std::uint16_t const protocol : {863, 864}) {
         UseProtocol(protocol);

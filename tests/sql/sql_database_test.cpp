@@ -164,48 +164,59 @@ TEST_F(SqlDatabase, AStatementsIdGivesItsProxyUnlessThatIsDetached) {
     database = nullptr;
 }
 
-TEST_F(SqlDatabase, AStatementThatAnotherDatabaseReceivesIsListedThereTooAndEitherEndsIt) {
+// Only the database that made a statement ends it. Another that receives its id lists it too, until it lets go.
+TEST_F(SqlDatabase, AStatementThatAnotherDatabaseReceivesIsListedThereTooUntilThatLetsGo) {
     constexpr std::uint64_t kOtherID = 0xD2;
     Database other = NewDatabase(kOtherID);
     auto const receive = [&] {
         server.Expect(kOtherID, 0x3F54F0CD, Str("text")).Reply(ID(0x51));
         return other->CreateStatement("text");
     };
-    std::function<void(I_SqlStatement&)> const partings[] = {
+    std::function<void(I_SqlStatement&)> const lettingGo[] = {
         [&](I_SqlStatement&) { other->get_BaseDatabase()->Close(); },
         [&](I_SqlStatement& statement) {
             server.Expect(kOtherID, 0x32355C75, ID(0x51)).Reply();
             other->RemoveStatement(statement);
         },
         [&](I_SqlStatement&) { other = nullptr; },
-        [&](I_SqlStatement&) { database->get_BaseDatabase()->Close(); },
     };
-    for (auto const& part : partings) {
+    for (auto const& letGo : lettingGo) {
         Statement statement = NewStatement(0x51);
         EXPECT_EQ(receive(), statement);
         EXPECT_EQ(receive(), statement);
         EXPECT_EQ(other->get_StatementCount(), 1U);
         EXPECT_EQ(other->get_Statement(1), statement.get());
-        EXPECT_EQ(statement->get_SqlDatabase(), database);
 
-        part(*statement);
-        EXPECT_EQ(database->get_StatementCount() + (other ? other->get_StatementCount() : 0), 0U);
-        EXPECT_FALSE(statement->get_SqlDatabase());
-        EXPECT_FALSE(IsRegistered(0x51));
-        EXPECT_EQ(ErrorOf([&] { statement->SqlExecute(); }), 0xA000U);
-        std::size_t const requests = server.Commands().size();
-        statement = nullptr;
-        EXPECT_EQ(server.Commands().size(), requests);
+        letGo(*statement);
         if (!other)
             other = NewDatabase(kOtherID);
+        EXPECT_EQ(other->get_StatementCount(), 0U);
+        EXPECT_EQ(database->get_Statement(1), statement.get());
+        EXPECT_EQ(statement->get_SqlDatabase(), database);
+        EXPECT_TRUE(IsRegistered(0x51));
+        server.Expect(0x51, 0x9F6484C3, U32(0)).Reply(U32(4));
+        EXPECT_EQ(statement->SqlExecute(), 4U);
+
+        EXPECT_EQ(receive(), statement); // Listed again, and left at its end.
+        server.Expect(kDatabaseID, 0x32355C75, ID(0x51)).Reply();
+        server.Expect(0x51, 0x0000000C).Reply();
+        statement = nullptr;
+        EXPECT_EQ(database->get_StatementCount() + other->get_StatementCount(), 0U);
+        EXPECT_FALSE(IsRegistered(0x51));
     }
 
+    // Its own database's Close ends it everywhere: it cannot run, and the server has let go of it.
     Statement statement = NewStatement(0x51);
     EXPECT_EQ(receive(), statement);
-    server.Expect(kDatabaseID, 0x32355C75, ID(0x51)).Reply();
-    statement = nullptr;
+    database->get_BaseDatabase()->Close();
     EXPECT_EQ(database->get_StatementCount() + other->get_StatementCount(), 0U);
-    EXPECT_EQ(server.Released(), (IDs{kOtherID, 0x51}));
+    EXPECT_FALSE(statement->get_SqlDatabase());
+    EXPECT_FALSE(IsRegistered(0x51));
+    EXPECT_EQ(ErrorOf([&] { statement->SqlExecute(); }), 0xA000U);
+    std::size_t const requests = server.Commands().size();
+    statement = nullptr;
+    EXPECT_EQ(server.Commands().size(), requests);
+    EXPECT_EQ(server.Released(), (IDs{0x51, 0x51, kOtherID, 0x51}));
     other = nullptr;
     database = nullptr;
 }

@@ -211,6 +211,8 @@ TEST_F(SqlStatement, RowsMayBeEmptyOrMissing) {
     it->Bind_int32(0, 2);
     EXPECT_EQ(RefusalOf([&] { it->Bind(smart_ptr<ValueArray>()); }), "inBindings == null");
     EXPECT_EQ(RefusalOf([&] { it->Bind(smart_ptr<ValueRows>()); }), "inBindings == null");
+    EXPECT_EQ(test::WhatOf([&] { it->Bind(smart_ptr<ValueRows>()); }),
+              "error 0x0A000: inBindings == null: Bind was given no array, so the bindings are as they were");
     ExpectBindings(U32(2) + ListOf({ListOf({LongValue(1)}), ListOf({LongValue(2)})}));
 }
 
@@ -233,6 +235,10 @@ TEST_F(SqlStatement, CannotRunOnceItsDatabaseIsClosed) {
     it->Bind_int32(0, 1);
     EXPECT_EQ(RefusalOf([&] { it->SqlSelect(); }), "Using invalid SqlStatement");
     EXPECT_EQ(RefusalOf([&] { it->SqlExecute(); }), "Using invalid SqlStatement");
+    EXPECT_EQ(test::WhatOf([&] { it->SqlQuery(); }),
+              "error 0x0A000: Using invalid SqlStatement: the statement cannot run, because the database that made it "
+              "has been closed or destroyed, or has removed it, and the server has let go of it. Make it anew with "
+              "CreateStatement");
     it = nullptr;
     EXPECT_EQ(server.Commands().size(), requests);
 }

@@ -30,12 +30,15 @@ class YSHARED_API I_Connection : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Connection;
 
-    /// Connects, agrees on a protocol and logs in; answers the connection's id. A failure leaves it closed: one to
-    /// connect is `xConnectionError` with `kErrorConnection`, whose `what()` names the host, the port and the reason.
+    /// Connects, agrees on a protocol and logs in; answers the connection's id. The greeting and each reply of the
+    /// handshake must come within the time-out. A failure leaves it closed: one to connect, or a peer that does not
+    /// answer as a server, is `xConnectionError` with `kErrorConnection`, whose `what()` names the host, the port and
+    /// the reason.
     /// Objects of an earlier opening stay bound to that one, and only throw.
     virtual unsigned long long Open() = 0;
 
-    /// Waits for a request of another thread to end, then closes. With `sendClose` the server is told first.
+    /// Ends at once a request of another thread that waits for the server, which throws `kErrorNotConnected`; then
+    /// closes. With `sendClose` the server is told first, unless a request was under way.
     virtual void Close(bool sendClose = true) = 0;
 
     /// The centre serves until the connection is closed; the queue serves for as long as it is held.

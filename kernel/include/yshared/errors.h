@@ -9,6 +9,7 @@ namespace zem {
 enum EErrorCode : unsigned int {
     kErrorNotSupported = 0x0A000,
     kErrorBadArgument = 0x0A501, ///< Null, not made by this library, or out of range. Nothing was sent.
+    kErrorNullObject = 0x0A502,  ///< A null `smart_ptr` was used, such as the answer of a lookup that found nothing.
     kErrorNullConnection = 0x0A503,
 
     kErrorCharacterSet = 0x2C000,
@@ -16,6 +17,7 @@ enum EErrorCode : unsigned int {
     kErrorNoDatabaseLocation = 0x51501,
 
     kErrorCacheFull = 0x53503,
+    kErrorPictureTooLarge = 0x53504,
 
     kErrorCursorReadOnly = 0x56500,
 
@@ -45,6 +47,7 @@ enum EErrorCode : unsigned int {
     kErrorNotConnected = 0x8250B,
     kErrorPacketTooNew = 0x82514,
     kErrorMalformedReply = 0x82515,
+    kErrorNotificationsEnded = 0x82516, ///< The notification listener has stopped; the connection itself is open.
 
     kErrorWrongStringMode = 0x99514,
 };

@@ -28,6 +28,11 @@ public:
     /// still answers.
     void put_Summary(std::string const& words);
 
+    /// Makes `what()` go on with the words of the failure that caused this one, so that the two read as one
+    /// sentence: "error 0x82516: No more notifications will arrive: the server closed the connection (error 0x60508)".
+    /// The first empty text becomes those words.
+    void put_Cause(std::exception const& cause);
+
 private:
     struct Texts;
 

@@ -19,6 +19,17 @@ public:
         ++mCount;
     }
 
+    /// Takes it when it is free or already the caller's, without waiting.
+    bool try_lock() {
+        if (!IsHeldByCaller()) {
+            if (int free = 0; !mState.compare_exchange_strong(free, 1, std::memory_order_acquire))
+                return false;
+            mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+        ++mCount;
+        return true;
+    }
+
     void unlock() {
         if (--mCount == 0) {
             mOwner.store({}, std::memory_order_relaxed);

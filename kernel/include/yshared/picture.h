@@ -5,6 +5,7 @@
 
 #include <yshared/export.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,19 @@ struct Picture {
     std::vector<unsigned char> pixels;
 };
 
-/// The picture in JPEG or TIFF bytes. Null when they are neither, are damaged or describe too many pixels.
+/// The default of `SetMaxPictureSize`: the default ceiling of a connection's reply.
+constexpr std::size_t kDefaultMaxPictureSize = std::size_t{64} << 20;
+
+/// The most memory that decoding one picture may take: its pixels, and what libtiff or libjpeg needs besides. It
+/// holds for the whole process, because every road to a picture (a field's `ReadPicture`, a report's `PreviewPage`,
+/// a call of the application's own) ends in `ConvertAny2Pict`, and the memory that it guards is the process's. Any
+/// thread may set it; a decoding that has begun keeps the bound that it began with.
+YSHARED_API void SetMaxPictureSize(std::size_t bytes) noexcept;
+YSHARED_API std::size_t GetMaxPictureSize() noexcept;
+
+/// The picture in JPEG or TIFF bytes. Null when they are neither, are damaged or describe too many pixels. A picture
+/// that would take more than `GetMaxPictureSize()` to decode throws `xInsufficientError` with
+/// `kErrorPictureTooLarge` before that memory is taken. A TIFF picture keeps the 4 bytes a pixel of its decoding.
 YSHARED_API std::unique_ptr<Picture> ConvertAny2Pict(unsigned char const* bytes, unsigned int length);
 
 // These answer no bytes when the picture is empty, is too large for the format or has fewer pixels than its size

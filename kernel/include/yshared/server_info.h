@@ -1,7 +1,7 @@
 #pragma once
 
 // What the server tells its administrator. Every getter but the record's key asks the server again, so `Refresh` has
-// nothing to do; one that answers a reference answers a member, which its next call overwrites.
+// nothing to do; a text that one answers by reference belongs to the record and lasts as long as it.
 
 #include <yshared/string.h>
 #include <yshared/unknown.h>

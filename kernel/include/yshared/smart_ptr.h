@@ -8,6 +8,10 @@
 
 namespace zem {
 
+/// Throws `xFeatureError` with `kErrorNullObject`, naming the pointee's type, which it reads from `signature`: the
+/// compiler's name of the member that was called on a null pointer.
+[[noreturn, gnu::cold]] YSHARED_API void ThrowNullObject(char const* signature);
+
 /// Holds one reference to an object that counts its own (`AddRef`, `Release`). Objects are born with a count of 0,
 /// so a plain pointer converts to a `smart_ptr` at any time. Separate `smart_ptr`s to one object may be used on
 /// different threads; one `smart_ptr` may not.
@@ -46,9 +50,20 @@ public:
     /// Hands the reference to the caller, who must release it.
     [[nodiscard]] T* detach() noexcept { return std::exchange(mObject, nullptr); }
 
+    /// Checks nothing: for code that knows the object is there, on a road that runs for every cell.
     T* get() const noexcept { return mObject; }
-    T* operator->() const noexcept { return mObject; }
-    T& operator*() const noexcept { return *mObject; }
+
+    /// A null pointer throws `xFeatureError` (`kErrorNullObject`), as when a lookup that found nothing is used.
+    T* operator->() const {
+        if (!mObject) [[unlikely]]
+            ThrowNullObject(__PRETTY_FUNCTION__);
+        return mObject;
+    }
+    T& operator*() const {
+        if (!mObject) [[unlikely]]
+            ThrowNullObject(__PRETTY_FUNCTION__);
+        return *mObject;
+    }
     explicit operator bool() const noexcept { return mObject != nullptr; }
 
     template <class U>

@@ -16,8 +16,10 @@ public:
 
     virtual smart_ptr<I_SqlStatement> CreateStatement(String const& query) = 0;
 
-    /// Tells the server, and detaches the statement whatever the reply. A statement's last release does this itself.
-    /// Throws `std::bad_cast` for an object that this library did not make.
+    /// Tells the server, and takes the statement out of this database's list whatever the reply. From the database
+    /// that made it, the statement can no longer run; another database that lists it only lets go of it. A statement's
+    /// last release does this itself with the database that made it. Throws `std::bad_cast` for an object that this
+    /// library did not make.
     virtual void RemoveStatement(I_SqlStatement& statement) = 0;
 
     /// Counts from 1, and is null past the end. No reference is added, so the pointer is good only while somebody

@@ -57,7 +57,8 @@ public:
     virtual I_IStream& get(unsigned long long& value) = 0;
     virtual I_IStream& get(unsigned short* units, int count) = 0;
 
-    /// A packet, or the server's greeting, begins here. A stream with a time-out wants the whole of it within that.
+    /// A packet begins here. A stream with a time-out wants the whole of it within that, and only before its first
+    /// word may a TLS stream skip the server's pings.
     virtual void BeginPacket() = 0;
 };
 

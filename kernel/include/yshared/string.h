@@ -25,7 +25,7 @@ struct StoredText {
 
 /// Text held either as 8-bit bytes or as UTF-16, which is also how it travels. Where the two forms meet, the bytes
 /// are read as UTF-8. A copy shares nothing with its source. A length of -1 means "up to the terminator", and a null
-/// text is empty.
+/// text is empty. A short text lies in the object itself, so making, copying and dropping it touch no heap.
 class YSHARED_API String {
 public:
     String() noexcept;
@@ -46,16 +46,17 @@ public:
     static String const& sEmpty();
 
     /// In the units of the form that is held.
-    int length() const;
+    int length() const { return mText ? LongLength() : mShortLength; }
     bool isEmpty() const { return length() == 0; }
-    bool isSingleByte() const;
-    StoredText stored() const;
+    bool isSingleByte() const { return mText ? IsLongSingleByte() : mIsSingleByte; }
+    StoredText stored() const { return mText ? StoredLong() : StoredText{mShort, mShortLength, mIsSingleByte}; }
 
     /// The terminated text as UTF-16 and as 8-bit; never null, and valid until the string changes. Asking for the
     /// form that is not held keeps a converted copy in the string, so two threads must not do that at once.
     unsigned short const* c_str() const;
     char const* getBufferA() const;
 
+    /// Valid UTF-8 and UTF-16 whatever the text holds: what is not a character becomes U+FFFD in both.
     std::string toUTF8() const;
     std::u16string toUTF16() const;
 
@@ -76,10 +77,24 @@ public:
     static int sFactoryConsumersCount;
 
 private:
+    /// The room in the object: a short text and a terminator as wide as a UTF-16 unit, or nothing but zeros. An 8-bit
+    /// text lies in its bytes.
+    static constexpr std::size_t kShortBytes = 30;
+
+    static bool IsShort(StoredText text) noexcept { return text.ByteLength() + 2 <= kShortBytes; }
+
+    void Take(StoredText text);
+    int LongLength() const;
+    bool IsLongSingleByte() const;
+    StoredText StoredLong() const;
+    bool TakeTerminated(char const* text) noexcept;
     I_String const& InOtherForm() const;
 
-    smart_ptr<I_String> mText;              // Null for the empty text.
+    smart_ptr<I_String> mText;              // A long text; null for a short one, which lies in `mShort`.
     mutable smart_ptr<I_String> mOtherForm; // Made on demand.
+    unsigned short mShort[kShortBytes / 2] = {};
+    unsigned char mShortLength = 0; // In the units of the form.
+    bool mIsSingleByte = true;      // Of a short text; the empty text is 8-bit.
 };
 
 YSHARED_API std::ostream& operator<<(std::ostream& stream, String const& text);

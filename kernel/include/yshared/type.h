@@ -6,8 +6,8 @@
 
 namespace zem {
 
-/// A type that the user has defined in a database. A text that is returned by reference belongs to the type, and the
-/// next call of the same getter overwrites it.
+/// A type that the user has defined in a database. A text that is returned by reference belongs to the type and lasts
+/// as long as it.
 class YSHARED_API I_Type : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Type;
@@ -57,10 +57,10 @@ public:
 
     /// Answers without a request from the type's own copy of the list, and with the empty text for a number outside
     /// it. The copy stays as it is, even after `AddIdent` or `ChangeIdent`, until the next refresh: when the type is
-    /// fetched again, or on `I_Connectable::RecvStructure`. A refresh ends the life of the text that was returned.
+    /// fetched again, or on `I_Connectable::RecvStructure`. The text that was returned lasts as long as the type.
     virtual String const& get_IdentAsString(unsigned short number) const = 0;
 
-    /// Asks the server each time, and overwrites the text that an earlier call returned.
+    /// Asks the server each time; the text lasts as long as the object.
     virtual String const& get_LocaleIdentAsString(String const& locale, unsigned short number) const = 0;
 
     virtual unsigned short get_IdentAsLong(String const& ident) const = 0;

@@ -28,6 +28,10 @@ YSHARED_API std::string ToUTF8(std::u16string_view text);
 YSHARED_API std::u16string ToUTF16(std::string_view text);
 YSHARED_API std::u32string ToUTF32(std::u16string_view text);
 
+/// The bytes unchanged when they are UTF-8; otherwise each sequence that is not becomes U+FFFD, as `ToUTF16` reads
+/// it. What the library hands out as UTF-8 passes through here.
+YSHARED_API std::string RepairedUTF8(std::string_view bytes);
+
 /// One code point; U+FFFD when it is not a character.
 YSHARED_API std::u16string ToUTF16(char32_t character);
 

@@ -30,8 +30,9 @@ public:
     virtual unsigned int get_ByteLengthForIndex() const = 0;
     virtual TYPE_CATEGORY get_Category() const = 0;
 
-    /// A nullable value starts null, and every setter makes it not null. Making it null keeps its content, so the
-    /// number getters mean nothing then. A value that is not nullable is never null: it becomes zero or empty instead.
+    /// A nullable value starts null, and every setter makes it not null. Making it null keeps its content for when it
+    /// is made not null again; while it is null, the number getters answer 0 (false) and the text getters an empty
+    /// text. A value that is not nullable is never null: it becomes zero or empty instead.
     virtual bool get_IsNullable() const = 0;
     virtual bool get_IsNull() const = 0;
     virtual void put_IsNull(bool isNull) = 0;

@@ -218,10 +218,11 @@ TEST_F(SocketStream, ASignalDoesNotEndARead) {
 }
 
 TEST_F(SocketStream, AnotherThreadCanWakeAReader) {
-    auto reader = std::async(std::launch::async, [&] { return StreamError([&] { Get(); }); });
+    auto reader = std::async(std::launch::async, [&] { return test::WhatOf<xConnectionError>([&] { Get(); }); });
     EXPECT_EQ(reader.wait_for(50ms), std::future_status::timeout);
     socket.WakeReader();
-    EXPECT_EQ(reader.get(), 0x60508U);
+    EXPECT_EQ(reader.get(), "error 0x8250B: The connection was closed while the call waited for the server.");
+    EXPECT_EQ(test::ErrorOf<xConnectionError>([&] { out.put(1).Flush(); }), 0x8250BU) << "and so does a writer";
 }
 
 TEST_F(SocketStream, ALimitBoundsAllReadsTogether) {

@@ -130,8 +130,9 @@ TEST_F(Tls, AHandshakeFailsWithAPeerThatIsPlainOrGoneOrSilent) {
     EXPECT_EQ(WhatOf<xSSLError>([&] { Open(plain.Port()); }),
               "error 0x63000: The TLS handshake failed: wrong version number (SSL error 1)");
     EXPECT_EQ(ErrorOf<xSSLError>([&] { Open(gone.Port()); }), 0x63000U);
-    EXPECT_EQ(WhatOf<xSSLError>([&] { Open(silent.Port(), "localhost", 1); }),
-              "error 0x63000: TLS failed: timeout error");
+    EXPECT_EQ(WhatOf<xConnectionError>([&] { Open(silent.Port(), "localhost", 1); }),
+              "error 0x82000: Cannot connect to host \"localhost\", port " + std::to_string(silent.Port()) +
+                  ": it did not answer as a server within 1 s.");
 }
 
 TEST_F(Tls, PingsKeepASlowRequestAliveAndAreDropped) {
@@ -145,6 +146,22 @@ TEST_F(Tls, PingsKeepASlowRequestAliveAndAreDropped) {
         server.SendBytes(kPing.substr(2) + kPing + Answer(kPing + kPing));
     });
     EXPECT_EQ(Ask(*connection), kPing + kPing);
+}
+
+TEST_F(Tls, APingIsSkippedOnlyWhereAPacketWouldBegin) {
+    // Past a packet's first word the same bytes are its length: 4 GB for a plain packet, and a frame's that is wrong.
+    std::string const plain = Answer("!");
+    std::string const frame = peer::Frame(plain);
+    for (auto const& [bytes, error] : {std::pair{plain.substr(0, 4) + kPing + plain.substr(4), 0x82000U},
+                                       {frame.substr(0, 4) + kPing + frame.substr(4), 0x82515U}}) {
+        auto const connection = Open(server.Port(), "localhost", kShortTimeout);
+        server.ExpectAny(kQuestion).SendBytes(bytes);
+        EXPECT_EQ(ErrorOf<xConnectionError>([&] { Ask(*connection); }), error);
+        connection->Close(false);
+    }
+    // The greeting is not a packet, and comes before the server has been asked for pings.
+    ScriptedPeer const greeting({.connectionID = 0xF1F2F3F4, .secure = authority.Serve()});
+    EXPECT_EQ(Open(greeting.Port(), "localhost", kShortTimeout)->get_ID(), 0xF1F2F3F4U);
 }
 
 TEST_F(Tls, RawBytesThatLookLikeAPingAreData) {

@@ -19,6 +19,7 @@ enum : std::uint32_t {
     kRelease = 12,
     kHighestProtocol = 16,
     kCreateNotificationCenter = 18,
+    kConnectSqliteFile = 20,
 };
 
 struct OperationName {
@@ -52,9 +53,9 @@ Params Object::Serve(Request& request) {
     throw Refusal(Refusal::kNotServed, message.str());
 }
 
-Client::Client(Databases& databases, Channels& channels, bool wideIDs, Id serial)
-    : databases(databases), channels(channels), mWideIDs(wideIDs), mFirstID(wideIDs ? Id{1} << 40 : 1),
-      mID(mFirstID + serial) {
+Client::Client(Databases& databases, Databases& sqliteFiles, Channels& channels, bool wideIDs, Id serial)
+    : databases(databases), sqliteFiles(sqliteFiles), channels(channels), mWideIDs(wideIDs),
+      mFirstID(wideIDs ? Id{1} << 40 : 1), mID(mFirstID + serial) {
     mObjects[mID] = std::make_unique<Object>();
 }
 
@@ -62,7 +63,7 @@ std::string Client::Greeting() const { return (mWideIDs ? U32(0x64646464) + U64(
 
 std::string Client::Answer(Packet const& packet) {
     try {
-        Request request(packet);
+        Request request(packet, mWideIDs);
         Id target = packet.remoteID;
         Params const reply = Serve(target, request);
         if (request.BytesLeft() != 0)
@@ -85,6 +86,17 @@ Id Client::Add(std::unique_ptr<Object> object, Id owner) {
     return id;
 }
 
+void Client::Release(Id id) {
+    std::set<Id> released{id};
+    for (std::size_t count = 0; count != released.size();) {
+        count = released.size();
+        for (auto const& [other, object] : mObjects)
+            if (released.contains(object->owner))
+                released.insert(other);
+    }
+    std::erase_if(mObjects, [&](auto const& entry) { return released.contains(entry.first); });
+}
+
 /// Leaves in `target` the id for the reply's header.
 Params Client::Serve(Id& target, Request& request) {
     auto const object = mObjects.find(target);
@@ -95,15 +107,10 @@ Params Client::Serve(Id& target, Request& request) {
     case kHighestProtocol: return U16(kProtocol);
     case kStartUp: return StartUp(request);
     case kKeepAlive: return {};
-    case kConnectDatabase:
-        request.Skip(22); // The client's format of dates and times, which travel as numbers here.
-        target = Add(NewDatabase(*this));
-        return {};
+    case kConnectDatabase: target = Add(NewDatabase(*this, request)); return {};
     case kCreateNotificationCenter: target = Add(NewNotificationCenter(*this)); return {};
-    case kRelease:
-        std::erase_if(mObjects,
-                      [&](auto const& entry) { return entry.first == target || entry.second->owner == target; });
-        return {};
+    case kConnectSqliteFile: target = Add(NewSqliteFile(*this, request)); return {};
+    case kRelease: Release(target); return {};
     default: return object->second->Serve(request);
     }
 }

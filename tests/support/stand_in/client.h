@@ -20,6 +20,9 @@ public:
     explicit Channels(bool wideIDs) : mWideIDs(wideIDs) {}
 
     void Subscribe(Id connection, std::string const& channel, Writer const& writer);
+    void UnSubscribe(Id connection, std::string const& channel);
+    void UnSubscribeAll(Id connection);
+    std::set<std::string> SubscribedBy(Id connection) const;
 
     /// Sends to every connection that has subscribed to the channel and opened its way for notifications.
     void Notify(std::string const& channel, std::string const& message, std::uint16_t priority);
@@ -61,7 +64,7 @@ public:
 class Client {
 public:
     /// Each connection of a server has its own `serial` number, from 0.
-    Client(Databases& databases, Channels& channels, bool wideIDs, Id serial);
+    Client(Databases& databases, Databases& sqliteFiles, Channels& channels, bool wideIDs, Id serial);
 
     Id ID() const { return mID; }
 
@@ -74,7 +77,11 @@ public:
     /// is as hard as a server can make it for the client.
     Id Add(std::unique_ptr<Object> object, Id owner = 0);
 
+    /// Drops the object, and what it owns.
+    void Release(Id id);
+
     Databases& databases;
+    Databases& sqliteFiles; ///< By path.
     Channels& channels;
     Writer writer;
     std::uint16_t notificationPort = 0; ///< What the start-up answers.
@@ -89,9 +96,16 @@ private:
     std::map<Id, std::unique_ptr<Object>> mObjects;
 };
 
-std::unique_ptr<Object> NewDatabase(Client& client);
+/// Reads the client's format of dates and times from the request that connects it.
+std::unique_ptr<Object> NewDatabase(Client& client, Request& connecting);
+
+/// Makes a table that has no fields yet, and answers the object that serves it.
+std::unique_ptr<Object> MakeTable(Client& client, Id database, std::shared_ptr<Storage> storage, std::string name);
 std::unique_ptr<Object> NewTable(Client& client, Id database, std::shared_ptr<Storage> storage, std::string name);
 std::unique_ptr<Object> NewNotificationCenter(Client& client);
+
+/// Reads the path of the file from the request that connects it.
+std::unique_ptr<Object> NewSqliteFile(Client& client, Request& connecting);
 std::unique_ptr<Object> NewCursor(Client& client, std::vector<Column> columns, std::vector<Row> rows);
 
 } // namespace stand_in

@@ -15,6 +15,15 @@ public:
         Channels& channels = mClient.channels;
         switch (request.command) {
         case kSubscribe: channels.Subscribe(mClient.ID(), request.Text(), mClient.writer); return {};
+        case kUnSubscribe: channels.UnSubscribe(mClient.ID(), request.Text()); return {};
+        case kUnSubscribeAll: channels.UnSubscribeAll(mClient.ID()); return {};
+        case kSubscribedChannels: {
+            std::set<std::string> const subscribed = channels.SubscribedBy(mClient.ID());
+            Params list = U32(subscribed.size());
+            for (std::string const& channel : subscribed)
+                list += mClient.writer.Text(channel);
+            return One(list);
+        }
         case kNotify: {
             std::string const channel = request.Text();
             std::string const message = request.Text();
@@ -29,7 +38,10 @@ public:
 
 private:
     enum : std::uint32_t {
+        kSubscribedChannels = 0x7F328548,
         kSubscribe = 0x980C3353,
+        kUnSubscribe = 0xB315A491,
+        kUnSubscribeAll = 0x25BAAC4E,
         kNotify = 0xA6842312,
     };
 
@@ -42,6 +54,21 @@ void Channels::Subscribe(Id connection, std::string const& channel, Writer const
     Listener& listener = mListeners[connection];
     listener.channels.insert(channel);
     listener.writer = writer;
+}
+
+void Channels::UnSubscribe(Id connection, std::string const& channel) {
+    if (auto const listener = mListeners.find(connection); listener != mListeners.end())
+        listener->second.channels.erase(channel);
+}
+
+void Channels::UnSubscribeAll(Id connection) {
+    if (auto const listener = mListeners.find(connection); listener != mListeners.end())
+        listener->second.channels.clear();
+}
+
+std::set<std::string> Channels::SubscribedBy(Id connection) const {
+    auto const listener = mListeners.find(connection);
+    return listener == mListeners.end() ? std::set<std::string>() : listener->second.channels;
 }
 
 void Channels::Notify(std::string const& channel, std::string const& message, std::uint16_t priority) {

@@ -45,7 +45,7 @@ void Server::Listen(peer::Listener const& listener, void (Server::*converse)(pee
 }
 
 void Server::Converse(peer::Socket& socket) {
-    Client client(mDatabases, mChannels, mOptions.wideIDs, mConnectionCount++);
+    Client client(mDatabases, mSqliteFiles, mChannels, mOptions.wideIDs, mConnectionCount++);
     client.notificationPort = mNotificationListener.Port();
     try {
         std::unique_ptr<peer::Transport> const secured =

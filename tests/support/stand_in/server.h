@@ -17,8 +17,8 @@ struct Options {
 };
 
 /// A server for the examples and the end-to-end tests, on a loopback port that the system picks. It serves databases,
-/// SQL, statements, both kinds of cursor, a table's records, and notifications; any other command gets an error reply
-/// that names it. docs/stand-in.md lists what it serves.
+/// SQL, statements, both kinds of cursor, tables and their fields and records, SQLite files, and notifications; any
+/// other command gets an error reply that names it. docs/stand-in.md lists what it serves.
 ///
 /// Its databases are SQLite's, in memory, and so is its SQL. It lets any user in, and keeps no transaction of one
 /// connection from another.
@@ -41,6 +41,7 @@ private:
     peer::Listener mNotificationListener;
     std::mutex mMutex; // One request is served at a time, whichever connection it came over.
     Databases mDatabases;
+    Databases mSqliteFiles;
     Channels mChannels;
     std::atomic<Id> mConnectionCount = 0;
     std::thread mThread;

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <iomanip>
+#include <sstream>
+
 namespace stand_in {
 namespace {
 
@@ -53,6 +56,12 @@ Value ValueAt(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
+std::string Quoted(std::string const& name) {
+    std::ostringstream text;
+    text << std::quoted(name, '"', '"');
+    return text.str();
+}
+
 Storage::Storage() {
     sqlite3* database = nullptr;
     int const result = sqlite3_open(":memory:", &database);
@@ -90,6 +99,19 @@ Result Storage::Run(std::string const& sql, Row const& bindings) {
     Require(database, step, SQLITE_DONE);
     result.changes = sqlite3_total_changes(database) - changesBefore;
     return result;
+}
+
+void Storage::RunTogether(std::vector<std::string> const& statements) {
+    Run("SAVEPOINT together");
+    try {
+        for (std::string const& statement : statements)
+            Run(statement);
+    } catch (Refusal const&) {
+        Run("ROLLBACK TO together");
+        Run("RELEASE together");
+        throw;
+    }
+    Run("RELEASE together");
 }
 
 void Storage::Check(std::string const& sql) { Prepare(mDatabase.get(), sql); }

@@ -38,6 +38,9 @@ struct Result {
     std::uint32_t changes = 0;
 };
 
+/// A name as SQL writes it, whatever it holds: `"a ""b"""`.
+std::string Quoted(std::string const& name);
+
 /// A SQLite database in memory, which no SQL can make touch a file. Its failures are refusals.
 class Storage {
 public:
@@ -45,6 +48,9 @@ public:
 
     /// Runs one statement to its end, with a value for each of its parameters.
     Result Run(std::string const& sql, Row const& bindings = {});
+
+    /// Runs the statements as one: when one of them fails, none has happened.
+    void RunTogether(std::vector<std::string> const& statements);
 
     /// Only compiles the statement.
     void Check(std::string const& sql);

@@ -48,13 +48,6 @@ Type const* TypeNamed(std::string const& name) {
     return nullptr;
 }
 
-Type const& TypeWithCode(std::uint32_t code) {
-    for (Type const& type : kTypes)
-        if (type.code == code)
-            return type;
-    throw Refusal(Refusal::kNotServed, "The stand-in server does not serve type " + std::to_string(code) + ".");
-}
-
 Type const& TypeOf(std::string const& declared, Value const& sample) {
     constexpr char const* kBySample[] = {"VARCHAR", "LLONG", "DOUBLE", "VARCHAR", "VARBINARY"};
     Type const* const type = TypeNamed(declared.substr(0, declared.find_first_of(" (")));
@@ -105,6 +98,13 @@ struct PayloadWriter {
 };
 
 } // namespace
+
+Type const& TypeWithCode(std::uint32_t code) {
+    for (Type const& type : kTypes)
+        if (type.code == code)
+            return type;
+    throw Refusal(Refusal::kNotServed, "The stand-in server does not serve type " + std::to_string(code) + ".");
+}
 
 Column::Column(std::string name, std::string const& declaredType, Value const& sample)
     : name(std::move(name)), type(TypeOf(declaredType, sample)) {

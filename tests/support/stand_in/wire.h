@@ -19,6 +19,9 @@ struct Type {
     unsigned int width = 0; ///< Of a number, in bytes.
 };
 
+/// The type of a field that a client makes, by its code. Throws a refusal for a code that the server does not serve.
+Type const& TypeWithCode(std::uint32_t code);
+
 struct Column {
     /// The sample decides when the declared type is none of the known ones.
     Column(std::string name, std::string const& declaredType, Value const& sample = {});
@@ -34,12 +37,15 @@ struct Column {
 /// Reads the parameters of a request, in order.
 class Request {
 public:
-    explicit Request(peer::Packet const& packet) : command(packet.command), mReader(packet.params) {}
+    Request(peer::Packet const& packet, bool wideIDs)
+        : command(packet.command), mReader(packet.params), mWideIDs(wideIDs) {}
 
     bool Flag() { return mReader.Number(1) != 0; }
     char Char() { return static_cast<char>(mReader.Number(1)); }
     std::uint16_t U16() { return mReader.Number(2); }
     std::uint32_t U32() { return mReader.Number(4); }
+    std::int64_t I64() { return static_cast<std::int64_t>(mReader.Number(8)); }
+    std::uint64_t ObjectID() { return mReader.Number(mWideIDs ? 8 : 4); }
     void Skip(std::size_t size) { mReader.Bytes(size); }
 
     /// In UTF-8, whichever form it came in.
@@ -61,6 +67,7 @@ private:
     Value Payload(Type const& type);
 
     peer::Reader mReader;
+    bool mWideIDs;
 };
 
 /// Writes the parts of a reply that hold text, in the form that the client asked for at its start-up.

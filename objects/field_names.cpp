@@ -1,0 +1,198 @@
+#include "objects/field_names.h"
+
+#include "kernel/text/code_units.h"
+
+#include <atomic>
+#include <cstring>
+#include <iterator>
+
+namespace zem {
+namespace {
+
+// The renames of fields in the whole process. A table cannot hear of a rename itself, since the field may be renamed
+// through `put_Name` or by a structure read that keeps the array.
+std::atomic<unsigned int> gRenames{0};
+
+unsigned int Renames() { return gRenames.load(std::memory_order_relaxed) & ~(1U << 31); }
+
+/// A unit by its unsigned value, with ASCII letters in lower case.
+template <class Unit>
+char16_t FoldedUnit(Unit unit) {
+    return AsciiLower(static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(unit)));
+}
+
+template <class Unit>
+std::span<Unit const> UnitsOf(StoredText text) {
+    return {static_cast<Unit const*>(text.data), text.length};
+}
+
+/// Made of the length and four units, so that a lookup need not walk the name twice. Names that differ only
+/// elsewhere share a bucket, and are told apart there.
+template <class Unit>
+std::uint32_t HashOf(std::span<Unit const> units) {
+    std::size_t const length = units.size();
+    if (length == 0)
+        return 0;
+    std::uint32_t hash = static_cast<std::uint32_t>(length);
+    for (std::size_t const at : {std::size_t{0}, length / 2, length - 1 - (length > 1 ? 1 : 0), length - 1})
+        hash = hash * 31 + FoldedUnit(units[at]);
+    return hash * 0x9E3779B1U;
+}
+
+/// For the bytes as they are, of either form: their number and the first and the last of them.
+[[gnu::always_inline]] inline std::uint32_t ExactHashOf(StoredText text) {
+    std::size_t const length = text.ByteLength();
+    auto const* const bytes = static_cast<unsigned char const*>(text.data);
+    std::uint32_t hash = static_cast<std::uint32_t>(length) * 2 + (text.isSingleByte ? 1 : 0);
+    if (length != 0)
+        hash = (hash * 31 + bytes[0]) * 31 + bytes[length - 1];
+    return hash * 0x9E3779B1U;
+}
+
+template <class Unit>
+void AppendKey(std::u16string& keys, std::span<Unit const> units) {
+    std::transform(units.begin(), units.end(), std::back_inserter(keys), FoldedUnit<Unit>);
+}
+
+bool IsSameText(String const& left, String const& right) {
+    StoredText const a = left.stored();
+    StoredText const b = right.stored();
+    return a.isSingleByte == b.isSingleByte && a.length == b.length && std::memcmp(a.data, b.data, a.ByteLength()) == 0;
+}
+
+} // namespace
+
+void RenameField(String& held, String const& name) {
+    if (IsSameText(held, name))
+        return;
+    held = name;
+    gRenames.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FieldNameIndex::Buckets::Place(std::vector<Entry> const& placed) {
+    std::uint32_t buckets = 1;
+    while (buckets < placed.size())
+        buckets *= 2;
+    std::vector<unsigned int> counts(buckets + 1, 0);
+    for (Entry const& entry : placed)
+        ++counts[(entry.hash & (buckets - 1)) + 1];
+    for (std::uint32_t bucket = 0; bucket < buckets; ++bucket)
+        counts[bucket + 1] += counts[bucket];
+
+    // Each bucket keeps the order of `placed`.
+    std::vector<Entry> grouped(placed.size());
+    std::vector<unsigned int> next(counts.begin(), counts.end() - 1);
+    for (Entry const& entry : placed)
+        grouped[next[entry.hash & (buckets - 1)]++] = entry;
+
+    entries = std::move(grouped);
+    starts = std::move(counts);
+    mask = buckets - 1;
+}
+
+template <class Unit>
+unsigned int FieldNameIndex::Folded::Find(std::span<Unit const> units, bool onlyUTF16) const {
+    std::uint32_t const hash = HashOf(units);
+    for (Entry const& entry : For(hash)) {
+        if (entry.hash != hash || entry.length != units.size() || (onlyUTF16 && entry.isSingleByte))
+            continue;
+        char16_t const* const key = keys.data() + entry.keyStart;
+        if (std::equal(units.begin(), units.end(), key,
+                       [](Unit unit, char16_t keyed) { return FoldedUnit(unit) == keyed; }))
+            return entry.position;
+    }
+    return kNone;
+}
+
+[[gnu::always_inline]] inline unsigned int FieldNameIndex::Exact::Find(StoredText text) const {
+    std::uint32_t const hash = ExactHashOf(text);
+    for (Entry const& entry : For(hash))
+        if (entry.hash == hash && entry.length == text.ByteLength() && entry.isSingleByte == text.isSingleByte &&
+            std::memcmp(keys.data() + entry.keyStart, text.data, entry.length) == 0)
+            return entry.position;
+    return kNone;
+}
+
+void FieldNameIndex::Rebuild(FieldArray const& fields) noexcept {
+    try {
+        Build(fields);
+    } catch (std::exception const&) {
+        // Left unbuilt.
+    }
+}
+
+void FieldNameIndex::Build(FieldArray const& fields) const {
+    // Left so while anything below throws, so that the next lookup tries again.
+    mRenamesSeen = kNotBuilt;
+    unsigned int const renames = Renames();
+
+    Folded bytes;
+    Folded units;
+    std::vector<Entry> inBytes;
+    std::vector<Entry> inUnits;
+    std::vector<String const*> names;
+    bool hasUTF16Names = false;
+    for (auto const& field : fields) {
+        if (!field)
+            continue;
+        String const& name = field->get_Name();
+        StoredText const text = name.stored();
+        auto const position = static_cast<unsigned int>(&field - fields.begin());
+        auto const addUnits = [&](auto asUTF16) {
+            inUnits.push_back({HashOf(asUTF16), position, static_cast<unsigned int>(units.keys.size()),
+                               static_cast<unsigned int>(asUTF16.size()), text.isSingleByte});
+            AppendKey(units.keys, asUTF16);
+        };
+        if (text.isSingleByte) {
+            auto const own = UnitsOf<char>(text);
+            inBytes.push_back({HashOf(own), position, static_cast<unsigned int>(bytes.keys.size()), text.length, true});
+            AppendKey(bytes.keys, own);
+            addUnits(std::span<char16_t const>(name.toUTF16()));
+        } else {
+            hasUTF16Names = true;
+            addUnits(UnitsOf<unsigned short>(text));
+        }
+        names.push_back(&name);
+    }
+    bytes.Place(inBytes);
+    units.Place(inUnits);
+
+    mBytes = std::move(bytes);
+    mUnits = std::move(units);
+    mHasUTF16Names = hasUTF16Names;
+
+    // Each name answers what the whole comparison answers for it, which may be an earlier field.
+    Exact exact;
+    std::vector<Entry> inExact;
+    for (String const* const name : names) {
+        StoredText const text = name->stored();
+        inExact.push_back({ExactHashOf(text), FindFolded(*name, text), static_cast<unsigned int>(exact.keys.size()),
+                           static_cast<unsigned int>(text.ByteLength()), text.isSingleByte});
+        exact.keys.append(static_cast<char const*>(text.data), text.ByteLength());
+    }
+    exact.Place(inExact);
+    mExact = std::move(exact);
+    mRenamesSeen = renames;
+}
+
+unsigned int FieldNameIndex::FindFolded(String const& name, StoredText text) const {
+    if (!text.isSingleByte)
+        return mUnits.Find(UnitsOf<unsigned short>(text), false);
+    unsigned int const position = mBytes.Find(UnitsOf<char>(text), false);
+    // Against a UTF-16 name the bytes are read as UTF-8, so this one pays for a conversion.
+    if (!mHasUTF16Names)
+        return position;
+    return std::min(position, mUnits.Find(std::span<char16_t const>(name.toUTF16()), true));
+}
+
+smart_ptr<I_Field> FieldNameIndex::Find(FieldArray const& fields, String const& name) const {
+    if (mRenamesSeen != Renames())
+        Build(fields);
+    StoredText const text = name.stored();
+    unsigned int position = mExact.Find(text);
+    if (position == kNone)
+        position = FindFolded(name, text);
+    return position == kNone ? nullptr : fields.get_ItemAt(position + 1);
+}
+
+} // namespace zem

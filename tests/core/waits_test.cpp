@@ -1,0 +1,214 @@
+// How long a call waits for the server: `Open` within the connection's time-out, anything else until `Close`.
+
+#include "core/call.h"
+#include "tests/support/connected_test.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/tls.h"
+
+#include <yshared/location.h>
+
+#include <future>
+
+using namespace zem;
+using namespace peer;
+using namespace std::literals;
+using test::WhatOf;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr char kClosedWhileWaiting[] = "error 0x8250B: The connection was closed while the call waited for the server.";
+std::string const kPing = "\xF1\xF2\xF3\xF4";
+
+std::string CannotConnect(std::uint16_t port, std::string const& reason) {
+    return "error 0x82000: Cannot connect to host \"127.0.0.1\", port " + std::to_string(port) + ": " + reason + ".";
+}
+
+class Waits : public testing::Test {
+protected:
+    Waits() {
+        yclient::YestraInitC();
+        yclient::SetTrustStore(folder.Write("authority.pem", authority.Pem()));
+    }
+
+    ~Waits() override {
+        yclient::SetTrustStore({});
+        yclient::YestraShutDownC();
+    }
+
+    static smart_ptr<I_Connection> ConnectionTo(std::uint16_t port, bool useSSL, unsigned short timeout) {
+        auto connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, port, timeout);
+        if (useSSL)
+            connection->UseSSL();
+        return connection;
+    }
+
+    /// A request to a proxy of the connection, which the peer sees as 0xABCD.
+    static void Ask(I_Connection& connection) {
+        CallOver({&connection, connection.get_IStream().get(), connection.get_OStream().get(), 7},
+                 Command<void()>{0xABCD});
+    }
+
+    test::ScratchFolder folder;
+    Authority authority;
+};
+
+TEST_F(Waits, OpenGivesUpOnAPeerThatDoesNotAnswerWithinTheTimeOut) {
+    for (bool const useSSL : {false, true}) {
+        Securer const secure = useSSL ? authority.Serve() : Securer();
+        ScriptedPeer ungreeting({.greeting = "", .secure = secure});
+        ScriptedPeer unprobed({.secure = secure});
+        ScriptedPeer unlogged({.secure = secure});
+        unprobed.ExpectAny(16);
+        unlogged.ExpectAny(1);
+        Listener const silent;
+        struct {
+            char const* peer;
+            std::uint16_t port;
+        } const cases[] = {{"never greets", ungreeting.Port()},
+                           {"leaves the probe unanswered", unprobed.Port()},
+                           {"leaves the login unanswered", unlogged.Port()},
+                           {"accepts and says nothing", silent.Port()}};
+        for (auto const& [peer, port] : cases) {
+            SCOPED_TRACE(std::string(peer) + (useSSL ? ", TLS" : ", plain"));
+            auto const connection = ConnectionTo(port, useSSL, 1);
+            auto const start = Clock::now();
+            EXPECT_EQ(WhatOf<xConnectionError>([&] { connection->Open(); }),
+                      CannotConnect(port, "it did not answer as a server within 1 s"));
+            auto const waited = Clock::now() - start;
+            EXPECT_GE(waited, 1s);
+            EXPECT_LT(waited, 2500ms);
+            EXPECT_EQ(connection->get_ID(), 0U);
+            EXPECT_FALSE(connection->get_IStream());
+        }
+    }
+}
+
+TEST_F(Waits, TheNotificationChannelMustAnswerWithinTheTimeOutToo) {
+    ScriptedPeer server;
+    ScriptedPeer channel({.greeting = ""});
+    channel.ExpectAny(19);
+    auto const connection = ConnectionTo(server.Port(), false, 1);
+    connection->UseNotifications();
+    connection->ForceUseNotificationPort(channel.Port());
+    auto const start = Clock::now();
+    EXPECT_EQ(WhatOf<xConnectionError>([&] { connection->Open(); }),
+              "error 0x82000: Cannot connect to the notification port " + std::to_string(channel.Port()) +
+                  " of host \"127.0.0.1\": it did not answer within 1 s.");
+    EXPECT_LT(Clock::now() - start, 2500ms);
+    EXPECT_EQ(connection->get_ID(), 0U);
+}
+
+TEST_F(Waits, OpenSaysWhatAPeerThatIsNoServerDid) {
+    ScriptedPeer web({.greeting = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"});
+    ScriptedPeer greetsAndGoes({.cutAfter = 4});
+    ScriptedPeer halfGreets({.greeting = std::string(2, '\0'), .cutAfter = 2});
+    struct {
+        std::uint16_t port;
+        char const* reason;
+    } const cases[] = {{web.Port(), "it answered with something that is not a greeting"},
+                       {greetsAndGoes.Port(), "it closed the connection before it answered"},
+                       {halfGreets.Port(), "it closed the connection before it answered"}};
+    for (auto const& [port, reason] : cases) {
+        auto const connection = ConnectionTo(port, false, 10);
+        EXPECT_EQ(WhatOf<xConnectionError>([&] { connection->Open(); }), CannotConnect(port, reason));
+        EXPECT_EQ(connection->get_ID(), 0U);
+    }
+}
+
+TEST_F(Waits, AfterOpenAPlainReplyMayTakeLongerThanTheTimeOut) {
+    ScriptedPeer server;
+    auto const connection = ConnectionTo(server.Port(), false, 1);
+    connection->Open();
+    server.ExpectAny(0xABCD).Then([](peer::Packet const&) { std::this_thread::sleep_for(1500ms); }).Reply();
+    EXPECT_NO_THROW(Ask(*connection));
+}
+
+// Each case makes the call wait on another thread, and then `Close` must end it at once.
+TEST_F(Waits, CloseEndsAnyWaitAtOnce) {
+    std::atomic<bool> isReleased = false;
+    auto const stall = [&](peer::Packet const&) {
+        for (int i = 0; i < 300 && !isReleased; ++i)
+            std::this_thread::sleep_for(100ms);
+    };
+    // A peer serves one client at a time, and its stall outlasts the case.
+    ScriptedPeer plain;
+    ScriptedPeer secure({.secure = authority.Serve()});
+    ScriptedPeer uploads;
+    plain.ExpectAny(0xABCD).Then(stall);
+    secure.ExpectAny(0xABCD).Then([&](peer::Packet const&) {
+        for (int i = 0; i < 300 && !isReleased; ++i) {
+            secure.SendBytes(kPing);
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    ScriptedPeer listened;
+    ScriptedPeer channel({.greeting = ""});
+    channel.ExpectAny(19); // Never answered.
+    uploads.ExpectAny(22).Reply();
+    uploads.Expect(0, 79).Then(stall); // The client's status; the server's answer never comes.
+    Listener const silent;
+    auto const file = make_smart<Location>(String(folder.Write("upload", "abc")).toUTF16());
+    std::shared_ptr<void> const release(nullptr, [&](void*) { isReleased = true; }); // Before the peers end.
+
+    auto const open = [](I_Connection& connection) { connection.Open(); };
+    // An opening waits within its time-out, so that is long here; the others wait past theirs.
+    struct {
+        char const* wait;
+        std::uint16_t port;
+        bool useSSL;
+        std::function<void(I_Connection&)> call;
+        bool isOpening;
+    } const cases[] = {
+        {"for a greeting", silent.Port(), false, open, true},
+        {"for a TLS handshake", silent.Port(), true, open, true},
+        {"for the notification channel", listened.Port(), false,
+         [&](I_Connection& connection) {
+             connection.UseNotifications();
+             connection.ForceUseNotificationPort(channel.Port());
+             connection.Open();
+         },
+         true},
+        {"for a plain reply", plain.Port(), false, Ask, false},
+        {"for a TLS reply that pings keep alive", secure.Port(), true, Ask, false},
+        {"in a file transfer", uploads.Port(), false,
+         [&](I_Connection& connection) { connection.SendFileToServer(file, {}); }, false},
+    };
+    for (auto const& [wait, port, useSSL, call, isOpening] : cases) {
+        SCOPED_TRACE(wait);
+        auto const connection = ConnectionTo(port, useSSL, isOpening ? 60 : 1);
+        if (!isOpening)
+            connection->Open();
+        auto waiting = std::async(std::launch::async,
+                                  [&, &call = call] { return WhatOf<xConnectionError>([&] { call(*connection); }); });
+        ASSERT_EQ(waiting.wait_for(isOpening ? 500ms : 1500ms), std::future_status::timeout) << waiting.get();
+
+        auto const start = Clock::now();
+        connection->Close();
+        EXPECT_LT(Clock::now() - start, 1s);
+        ASSERT_EQ(waiting.wait_for(1s), std::future_status::ready);
+        EXPECT_EQ(waiting.get(), kClosedWhileWaiting);
+        EXPECT_EQ(connection->get_ID(), 0U);
+    }
+}
+
+TEST_F(Waits, AConnectionClosedWhileItWaitedOpensAgain) {
+    ScriptedPeer server;
+    std::promise<void> asked;
+    server.ExpectAny(0xABCD).Then([&](peer::Packet const&) { asked.set_value(); });
+    auto const connection = ConnectionTo(server.Port(), false, 2);
+    connection->Open();
+    auto waiting = std::async(std::launch::async, [&] { return WhatOf<xConnectionError>([&] { Ask(*connection); }); });
+    asked.get_future().wait();
+    connection->Close();
+    EXPECT_EQ(waiting.get(), kClosedWhileWaiting);
+
+    connection->Open();
+    server.ExpectAny(0xABCD).Reply();
+    EXPECT_NO_THROW(Ask(*connection));
+    server.Expect(server.ConnectionID(), 2);
+    connection->Close(); // With nothing to wait for, the server hears of it.
+    EXPECT_TRUE(server.AwaitScript());
+}
+
+} // namespace
