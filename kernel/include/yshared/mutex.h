@@ -22,7 +22,8 @@ public:
     /// Takes it when it is free or already the caller's, without waiting.
     bool try_lock() {
         if (!IsHeldByCaller()) {
-            if (!mMutex.try_lock())
+            int state = 0;
+            if (!mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
                 return false;
             mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
         }
