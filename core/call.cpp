@@ -38,6 +38,8 @@ Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode
       mRequest(*route.output, route.remoteID, code, Connection(), mLent ? &mLent->request : nullptr),
       mReply(*route.input, Connection(), mLent ? &mLent->reply : nullptr), mUnlock(mLock) {}
 
+// The levels that `ReleaseLock` gave up come back before any member is destroyed, so the buffers go back to the
+// connection under its lock; the base lets it go after the last member.
 Exchange::~Exchange() {
     mUnlock.TakeBack();
     if (mRoute.buffers)

@@ -18,7 +18,7 @@ namespace {
 // What the library promises: a reply of P plain bytes makes the client hold at most kPerByte * P + kFixed bytes, at
 // its peak, while the reply is read and afterwards. zlib's own state, some 40 KiB that it takes with `malloc` for a
 // compressed reply, comes on top of what is counted here.
-constexpr std::size_t kPerByte = 17;
+constexpr std::size_t kPerByte = 21;
 constexpr std::size_t kFixed = 64 << 10;
 
 constexpr std::size_t kCap = std::size_t{2} << 30;

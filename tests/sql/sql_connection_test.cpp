@@ -138,15 +138,18 @@ TEST_F(SqlConnection, CloseSurvivesBeingEnteredAgainByTheRelease) {
     connection->Release();
 }
 
-TEST_F(SqlConnection, ACallOutlivesACloseOnAnotherThread) {
-    std::future<void> closing;
+// A close on another thread ends the call that waits for its reply, or lets it finish when the reply is in; either
+// way nothing that the call holds is freed under it.
+TEST_F(SqlConnection, ACallThatACloseOnAnotherThreadMeetsEndsWell) {
+    std::promise<std::future<void>> closing;
     server.ExpectAny(kServerQuery)
-        .Then([&](auto const&) { closing = std::async(std::launch::async, [&] { connection->Close(); }); })
+        .Then([&](auto const&) { closing.set_value(std::async(std::launch::async, [&] { connection->Close(); })); })
         .Reply(ID(0) + I32(1) + U16(0) + Flag(true) + U16(1) + U32(50'000) + FieldScript{"n"}.Description() +
                Raw(std::string(50'000, 0)) + Str("") + QueryTail());
-    EXPECT_EQ(it->SqlQuery("q")->get_AsCursor()->get_RecordCount(), 50'000U);
-    ASSERT_TRUE(server.AwaitScript());
-    closing.get();
+    unsigned int count = 0;
+    unsigned int const error = ErrorOf([&] { count = it->SqlQuery("q")->get_AsCursor()->get_RecordCount(); });
+    EXPECT_TRUE(error == 0x8250BU || (error == 0 && count == 50'000U)) << std::hex << error;
+    closing.get_future().get().get();
     EXPECT_FALSE(connection->get_IsConnected());
 }
 

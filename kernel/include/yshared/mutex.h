@@ -22,8 +22,7 @@ public:
     /// Takes it when it is free or already the caller's, without waiting.
     bool try_lock() {
         if (!IsHeldByCaller()) {
-            int state = 0;
-            if (!mState.compare_exchange_strong(state, 1, std::memory_order_acquire))
+            if (int free = 0; !mState.compare_exchange_strong(free, 1, std::memory_order_acquire))
                 return false;
             mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
         }
