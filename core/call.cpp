@@ -7,11 +7,16 @@ namespace {
 
 constexpr Command<void()> kRelease{kCommandRelease};
 
-Route const& Usable(Route const& route) {
+[[noreturn, gnu::noinline]] void RefuseRoute(Route const& route) {
     if (!route.connection)
         throw xFeatureError(kErrorNullConnection);
-    if (!route.input || !route.output)
-        throw xConnectionError(kErrorNotConnected);
+    throw xConnectionError(kErrorNotConnected);
+}
+
+// Every request comes through here, so the errors are made out of its way.
+Route const& Usable(Route const& route) {
+    if (!route.connection || !route.input || !route.output) [[unlikely]]
+        RefuseRoute(route);
     return route;
 }
 
