@@ -83,8 +83,8 @@ public:
     /// Appends the number's decimal digits.
     String& addULLong(unsigned long long number);
 
-    /// Makes the object behind each `String`. While it is null the kernel's own factory serves, so a `String` works
-    /// before the library is started and after it is shut down.
+    /// Makes the object behind each long `String`, and each converted copy. While it is null the kernel's own factory
+    /// serves, so a `String` works before the library is started and after it is shut down.
     static std::atomic<I_StringFactory*> sFactory;
     static int sFactoryConsumersCount;
 
