@@ -13,8 +13,6 @@ namespace {
 // through `put_Name` or by a structure read that keeps the array.
 std::atomic<unsigned int> gRenames{0};
 
-unsigned int Renames() { return gRenames.load(std::memory_order_relaxed) & ~(1U << 31); }
-
 /// A unit by its unsigned value, with ASCII letters in lower case.
 template <class Unit>
 char16_t FoldedUnit(Unit unit) {
@@ -39,16 +37,6 @@ std::uint32_t HashOf(std::span<Unit const> units) {
     return hash * 0x9E3779B1U;
 }
 
-/// For the bytes as they are, of either form: their number and the first and the last of them.
-[[gnu::always_inline]] inline std::uint32_t ExactHashOf(StoredText text) {
-    std::size_t const length = text.ByteLength();
-    auto const* const bytes = static_cast<unsigned char const*>(text.data);
-    std::uint32_t hash = static_cast<std::uint32_t>(length) * 2 + (text.isSingleByte ? 1 : 0);
-    if (length != 0)
-        hash = (hash * 31 + bytes[0]) * 31 + bytes[length - 1];
-    return hash * 0x9E3779B1U;
-}
-
 template <class Unit>
 void AppendKey(std::u16string& keys, std::span<Unit const> units) {
     std::transform(units.begin(), units.end(), std::back_inserter(keys), FoldedUnit<Unit>);
@@ -61,6 +49,8 @@ bool IsSameText(String const& left, String const& right) {
 }
 
 } // namespace
+
+unsigned int FieldRenames() noexcept { return gRenames.load(std::memory_order_relaxed) & ~(1U << 31); }
 
 void RenameField(String& held, String const& name) {
     if (IsSameText(held, name))
@@ -104,15 +94,6 @@ unsigned int FieldNameIndex::Folded::Find(std::span<Unit const> units, bool only
     return kNone;
 }
 
-[[gnu::always_inline]] inline unsigned int FieldNameIndex::Exact::Find(StoredText text) const {
-    std::uint32_t const hash = ExactHashOf(text);
-    for (Entry const& entry : For(hash))
-        if (entry.hash == hash && entry.length == text.ByteLength() && entry.isSingleByte == text.isSingleByte &&
-            std::memcmp(keys.data() + entry.keyStart, text.data, entry.length) == 0)
-            return entry.position;
-    return kNone;
-}
-
 void FieldNameIndex::Rebuild(FieldArray const& fields) noexcept {
     try {
         Build(fields);
@@ -124,7 +105,7 @@ void FieldNameIndex::Rebuild(FieldArray const& fields) noexcept {
 void FieldNameIndex::Build(FieldArray const& fields) const {
     // Left so while anything below throws, so that the next lookup tries again.
     mRenamesSeen = kNotBuilt;
-    unsigned int const renames = Renames();
+    unsigned int const renames = FieldRenames();
 
     Folded bytes;
     Folded units;
@@ -166,7 +147,7 @@ void FieldNameIndex::Build(FieldArray const& fields) const {
     std::vector<Entry> inExact;
     for (String const* const name : names) {
         StoredText const text = name->stored();
-        inExact.push_back({ExactHashOf(text), FindFolded(*name, text), static_cast<unsigned int>(exact.keys.size()),
+        inExact.push_back({Exact::HashOf(text), FindFolded(*name, text), static_cast<unsigned int>(exact.keys.size()),
                            static_cast<unsigned int>(text.ByteLength()), text.isSingleByte});
         exact.keys.append(static_cast<char const*>(text.data), text.ByteLength());
     }
@@ -185,13 +166,14 @@ unsigned int FieldNameIndex::FindFolded(String const& name, StoredText text) con
     return std::min(position, mUnits.Find(std::span<char16_t const>(name.toUTF16()), true));
 }
 
-smart_ptr<I_Field> FieldNameIndex::Find(FieldArray const& fields, String const& name) const {
-    if (mRenamesSeen != Renames())
-        Build(fields);
+smart_ptr<I_Field> FieldNameIndex::FindFolded(FieldArray const& fields, String const& name) const {
     StoredText const text = name.stored();
-    unsigned int position = mExact.Find(text);
-    if (position == kNone)
-        position = FindFolded(name, text);
+    if (mRenamesSeen != FieldRenames()) {
+        Build(fields);
+        if (unsigned int const position = mExact.Find(text); position != kNone)
+            return fields.get_ItemAt(position + 1);
+    }
+    unsigned int const position = FindFolded(name, text);
     return position == kNone ? nullptr : fields.get_ItemAt(position + 1);
 }
 

@@ -52,10 +52,6 @@ std::atomic<I_StringFactory*> String::sFactory{nullptr};
 int String::sFactoryConsumersCount = 0;
 
 String::String() noexcept = default;
-String::String(char const* text, int length, char const*) {
-    if (length != -1 || !text || !TakeTerminated(text))
-        Take({text, CheckedLength(Counted(text, length).size())});
-}
 String::String(std::string_view text) { Take({text.data(), CheckedLength(text.size())}); }
 String::String(unsigned short const* text, int length) {
     Take({text, CheckedLength(Counted(text, length).size()), false});
@@ -87,16 +83,7 @@ void String::Take(StoredText text) {
     mIsSingleByte = text.isSingleByte;
 }
 
-// Measures and copies in one pass, as a name from a literal needs; false when the text is long.
-bool String::TakeTerminated(char const* text) noexcept {
-    auto* const bytes = reinterpret_cast<char*>(mShort);
-    for (unsigned char length = 0; length + 2U <= kShortBytes; ++length)
-        if ((bytes[length] = text[length]) == 0) {
-            mShortLength = length;
-            return true;
-        }
-    return false;
-}
+void String::TakeBytes(char const* text, int length) { Take({text, CheckedLength(Counted(text, length).size())}); }
 
 String& String::operator=(String other) noexcept {
     mText = std::move(other.mText);
@@ -170,7 +157,7 @@ unsigned int String::parseUInt() const {
 String& String::addULLong(unsigned long long number) {
     if (!mText) {
         std::string const digits = std::to_string(number);
-        return *this = isSingleByte() ? String(toUTF8() + digits)
+        return *this = isSingleByte() ? String(std::string(BytesOf(stored())) + digits)
                                       : String(toUTF16() + std::u16string(digits.begin(), digits.end()));
     }
     mText->ConvertAndAppendULLong_10(number);

@@ -4,6 +4,7 @@
 #include <yshared/smart_ptr.h>
 
 #include <atomic>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -29,7 +30,18 @@ struct StoredText {
 class YSHARED_API String {
 public:
     String() noexcept;
-    String(char const* text, int length = -1, char const* encoding = nullptr);
+    /// Inline, so that the length of a literal is known where it is written, and a short one is copied in place.
+    String(char const* text, int length = -1, [[maybe_unused]] char const* encoding = nullptr) : String() {
+        if (length == -1 && text) {
+            std::size_t const size = std::char_traits<char>::length(text);
+            if (size + 2 <= kShortBytes) {
+                std::memcpy(mShort, text, size);
+                mShortLength = static_cast<unsigned char>(size);
+                return;
+            }
+        }
+        TakeBytes(text, length);
+    }
     String(std::string const& text) : String(std::string_view(text)) {}
     String(std::string_view text);
     String(unsigned short const* text, int length = -1);
@@ -87,7 +99,7 @@ private:
     int LongLength() const;
     bool IsLongSingleByte() const;
     StoredText StoredLong() const;
-    bool TakeTerminated(char const* text) noexcept;
+    void TakeBytes(char const* text, int length);
     I_String const& InOtherForm() const;
 
     smart_ptr<I_String> mText;              // A long text; null for a short one, which lies in `mShort`.
