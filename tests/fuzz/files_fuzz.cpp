@@ -85,10 +85,11 @@ std::vector<std::string> Seeds() {
         Loading({}).Answer(kStored).Answer(kChunk).Answer(kChunk, loaded).Do("send").Input(),
         Loading({.protocol = 860}).Answer(kChunk).Answer(kChunk, loaded).Input(),
         Loading({.protocol = 800}).Answer(0xCAC15456, loaded).Input(),
+        // An empty preview is null with pictures or without; other bytes throw in a build without them.
         Conversation(kSteps).Do("report").AnswerWithID(17, 2).Answer(0x248BE73C, ID(3))
             .Do("print").Answer(0x1D8C050A, Whole("print"))
             .Do("print to disk").Answer(0x1F3FC022, Whole("print"))
-            .Do("preview").Answer(0xD1BC7A0F, Whole("picture")).Input(),
+            .Do("preview").Answer(0xD1BC7A0F, Whole("")).Input(),
     };
     // clang-format on
 }
