@@ -7,11 +7,16 @@ namespace {
 
 constexpr Command<void()> kRelease{kCommandRelease};
 
-Route const& Usable(Route const& route) {
+[[noreturn, gnu::noinline]] void RefuseRoute(Route const& route) {
     if (!route.connection)
         throw xFeatureError(kErrorNullConnection);
-    if (!route.input || !route.output)
-        throw xConnectionError(kErrorNotConnected);
+    throw xConnectionError(kErrorNotConnected);
+}
+
+// Every request comes through here, so the errors are made out of its way.
+Route const& Usable(Route const& route) {
+    if (!route.connection || !route.input || !route.output) [[unlikely]]
+        RefuseRoute(route);
     return route;
 }
 
@@ -38,6 +43,8 @@ Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode
       mRequest(*route.output, route.remoteID, code, Connection(), mLent ? &mLent->request : nullptr),
       mReply(*route.input, Connection(), mLent ? &mLent->reply : nullptr), mUnlock(mLock) {}
 
+// The levels that `ReleaseLock` gave up come back before any member is destroyed, so the buffers go back to the
+// connection under its lock; the base lets it go after the last member.
 Exchange::~Exchange() {
     mUnlock.TakeBack();
     if (mRoute.buffers)

@@ -92,7 +92,7 @@ void YC_Connection::OpenNotificationConnection() {
     if (stream) {
         // A part of the opening: within its time-out, and `Close` ends the wait.
         StWatched const watched(mWaits, stream);
-        StReplyLimit const limit(*stream, mSettings.timeout);
+        StReplyLimit const limit(stream, mSettings.timeout);
         PacketSnd(*interface_cast<I_OStream>(stream), mID, kCommandOpenNotificationChannel, nullptr, nullptr,
                   get_HighestCommonProtocol(), mIs64bit)
             .Send();

@@ -161,7 +161,7 @@ void YC_Connection::MakePhysicalConnection() {
     mWaits.Watch(stream);
     Greeting greeting;
     try {
-        StReplyLimit const limit(*stream, mSettings.timeout);
+        StReplyLimit const limit(stream, mSettings.timeout);
         greeting = ReadGreeting(*stream);
     } catch (xException const& error) {
         ThrowIfNotAServer(error, EAnswer::kGreeting);
@@ -195,7 +195,7 @@ void YC_Connection::ThrowIfNotAServer(xException const& failure, EAnswer answer)
 
 // A plain socket has no time-out after this, so that a request costs no clock and no wait beyond its read.
 void YC_Connection::LogIn() {
-    StReplyLimit const limit(*mInput, mSettings.timeout);
+    StReplyLimit const limit(mInput, mSettings.timeout);
     try {
         long long const probeMilliseconds = NegotiateProtocol();
         if (mServerProtocol < kProtocolOldestAccepted && !IsYStudioConnection())

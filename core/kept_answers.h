@@ -1,6 +1,7 @@
 #pragma once
 
 #include <yshared/string.h>
+#include <yshared/unknown.h>
 
 #include <forward_list>
 

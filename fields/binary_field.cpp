@@ -55,8 +55,8 @@ void YC_FixedBinary_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv&
         reply.BorrowBinaryParam(reply.get_ULongParam());
         cell.entry = self.mBytes.LentOffset(entry);
     };
-    self.YC_BufferedPolicy::ReadCell(reply, 2 + kLengthSize, readCommon, readContent,
-                                     [&] { return self.Keep(nullptr, 0); });
+    if (!self.ReadCommonCell(reply, 2 + kLengthSize, readCommon))
+        self.YC_BufferedPolicy::ReadCell(reply, readContent, [&] { return self.Keep(nullptr, 0); });
 }
 
 void YC_FixedBinary_BufferedPolicy::LoadCell(I_Buffered_Field& field, unsigned int position) {

@@ -37,8 +37,11 @@ public:
     /// entry, so that a table that reads record after record into it does not grow.
     unsigned int Store(void const* head, std::size_t headSize, void const* bytes, std::size_t size,
                        bool replacesOthers) {
-        if (replacesOthers)
+        if (replacesOthers) {
             mOwn.clear();
+            if (mOwn.capacity() > 2 * (headSize + size) + kKeptRoom)
+                mOwn.shrink_to_fit(); // A long BLOB is not held once the record has gone.
+        }
         std::size_t const start = mOwn.size();
         if (mLentLength + 1ULL + start + headSize + size > UINT_MAX)
             throw std::bad_alloc(); // Past what a cell can point at.
@@ -50,6 +53,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kKeptRoom = 4096;
+
     std::shared_ptr<unsigned char const> mLent;
     unsigned int mLentLength = 0;
     std::vector<unsigned char> mOwn;

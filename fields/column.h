@@ -80,26 +80,25 @@ protected:
     /// `readCommon(cell, head)` may read the most common cell, a value that is there, at once: `head` is the start of
     /// the cell, with `least` bytes of the reply behind it, and the flags say "there, and not null". It answers how
     /// many bytes the cell takes, all of them within the reply, or 0 to leave the cell to the other road.
-    template <class ReadCommon, class ReadContent, class MakeEmpty>
-    [[gnu::always_inline]] void ReadCell(PacketRcv& reply, unsigned int least, ReadCommon const& readCommon,
-                                         ReadContent const& readContent, MakeEmpty const& makeEmpty) {
+    template <class ReadCommon>
+    [[gnu::always_inline]] bool ReadCommonCell(PacketRcv& reply, unsigned int least, ReadCommon const& readCommon) {
         Cell* const cell = CurrentCell();
-        if (cell && reply.get_BytesLeft() >= least) [[likely]] {
-            unsigned char const* const head = reply.PeekNext();
-            if (head[0] != 0 && head[1] == 0) {
-                if (unsigned int const size = readCommon(*cell, head, reply.get_BytesLeft())) {
-                    reply.BorrowBinaryParam(size);
-                    Filled();
-                    MoveNext();
-                    return;
-                }
-            }
-        }
-        ReadCell(reply, readContent, makeEmpty);
+        if (!cell || reply.get_BytesLeft() < least) [[unlikely]]
+            return false;
+        unsigned char const* const head = reply.PeekNext();
+        if (head[0] == 0 || head[1] != 0)
+            return false;
+        unsigned int const size = readCommon(*cell, head, reply.get_BytesLeft());
+        if (size == 0)
+            return false;
+        reply.BorrowBinaryParam(size);
+        Filled();
+        MoveNext();
+        return true;
     }
 
     template <class ReadContent, class MakeEmpty>
-    void ReadCell(PacketRcv& reply, ReadContent const& readContent, MakeEmpty const& makeEmpty) {
+    [[gnu::noinline]] void ReadCell(PacketRcv& reply, ReadContent const& readContent, MakeEmpty const& makeEmpty) {
         Cell* const cell = CurrentCell();
         if (!cell) {
             GetData(reply, true); // Nothing holds what the value reads there, so the value holds it.

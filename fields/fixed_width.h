@@ -34,8 +34,13 @@ private:
                 cell = LoadBigEndian<Cell>(head + 2);
             return kSize;
         };
+        if (!static_cast<FixedWidthPolicy&>(field).ReadCommonCell(reply, kSize, readCommon))
+            ReadOtherCell(field, reply);
+    }
+
+    [[gnu::noinline]] static void ReadOtherCell(I_Buffered_Field& field, PacketRcv& reply) {
         static_cast<FixedWidthPolicy&>(field).YC_BufferedPolicy<Cell>::ReadCell(
-            reply, kSize, readCommon, [&](Cell& cell) { cell = reply.GetNumber<Cell>(); }, [] { return Cell(); });
+            reply, [&](Cell& cell) { cell = reply.GetNumber<Cell>(); }, [] { return Cell(); });
     }
 
     static void LoadCell(I_Buffered_Field& field, unsigned int position) {

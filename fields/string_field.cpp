@@ -128,8 +128,8 @@ void YC_String_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv& repl
             cell = self.Keep(value.begin(), value.get_ByteLength());
         }
     };
-    self.YC_BufferedPolicy::ReadCell(reply, 2 + kStringHeadSize, readCommon, readContent,
-                                     [&] { return self.Keep(nullptr, 0); });
+    if (!self.ReadCommonCell(reply, 2 + kStringHeadSize, readCommon))
+        self.YC_BufferedPolicy::ReadCell(reply, readContent, [&] { return self.Keep(nullptr, 0); });
 }
 
 void YC_String_BufferedPolicy::LoadCell(I_Buffered_Field& field, unsigned int position) {

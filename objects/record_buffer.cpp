@@ -47,7 +47,7 @@ bool StaticBuffer::put_Position(unsigned int position) {
         return false;
     mPosition = position;
     for (Column const& column : mColumns)
-        column.load(*column.field, position - 1);
+        column.load(*column.field.get(), position - 1); // Unchecked: a column always has its field.
     return true;
 }
 

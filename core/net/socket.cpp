@@ -104,16 +104,18 @@ void ThrowClosedWhileWaiting() {
     throw error;
 }
 
+bool SOCK_Stream::AwaitReadable() {
+    EWait const outcome = Clock::now() >= mReadDeadline ? EWait::kTimedOut : WaitFor(mHandle, POLLIN, mReadDeadline);
+    if (outcome == EWait::kTimedOut)
+        NoteTimeOut();
+    return outcome == EWait::kReady;
+}
+
 long SOCK_Stream::recv_n(void* buffer, unsigned int size) {
     long total = 0;
     while (total < size) {
-        if (Deadline const deadline = get_ReadDeadline(); deadline != kNever) {
-            EWait const outcome = Clock::now() >= deadline ? EWait::kTimedOut : WaitFor(mHandle, POLLIN, deadline);
-            if (outcome == EWait::kTimedOut)
-                NoteTimeOut();
-            if (outcome != EWait::kReady)
-                return -1;
-        }
+        if (mReadDeadline != kNever && !AwaitReadable())
+            return -1;
         ssize_t const received = ::recv(mHandle, static_cast<char*>(buffer) + total, size - total, 0);
         if (received > 0)
             total += received;

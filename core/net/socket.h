@@ -79,20 +79,20 @@ public:
     bool get_HasTimedOut() const noexcept { return mHasTimedOut; }
 
     /// From now on all reads together must finish within this time.
-    void LimitReads(Time_Value const& limit) { mReadDeadline = DeadlineAfter(&limit); }
+    void LimitReads(Time_Value const& limit) { SetDeadlines(DeadlineAfter(&limit), mReplyDeadline); }
 
     /// Each reply from now on must be whole within the limit, however its bytes trickle; none lifts it. A TLS socket
     /// with a time-out has that as its limit; a plain one has none, except while its connection opens.
     void put_ReplyLimit(std::optional<Time_Value> const& limit) {
         mReplyLimit = limit;
-        mReplyDeadline = kNever;
+        SetDeadlines(mReadsDeadline, kNever);
     }
     std::optional<Time_Value> const& get_ReplyLimit() const { return mReplyLimit; }
 
-    /// A reply begins. Without a limit this costs nothing.
+    /// A reply begins. Without a limit this costs next to nothing.
     void BeginReply() {
-        if (mReplyLimit)
-            mReplyDeadline = DeadlineAfter(&*mReplyLimit);
+        if (mReplyLimit) [[unlikely]]
+            StartReplyDeadline();
     }
 
 protected:
@@ -101,13 +101,21 @@ protected:
 
     Time_Value const* get_Timeout() const { return mTimeout ? &*mTimeout : nullptr; }
     /// The earlier of the two limits on reads.
-    Deadline get_ReadDeadline() const { return std::min(mReadDeadline, mReplyDeadline); }
+    Deadline get_ReadDeadline() const { return mReadDeadline; }
     void NoteTimeOut() noexcept { mHasTimedOut = true; }
 
 private:
     friend class SOCK_Connector;
 
     void Adopt(int handle) noexcept;
+    void SetDeadlines(Deadline reads, Deadline reply) {
+        mReadsDeadline = reads;
+        mReplyDeadline = reply;
+        mReadDeadline = std::min(reads, reply);
+    }
+    [[gnu::noinline]] void StartReplyDeadline() { SetDeadlines(mReadsDeadline, DeadlineAfter(&*mReplyLimit)); }
+    /// Waits until the socket can be read, within the deadline.
+    [[gnu::noinline]] bool AwaitReadable();
 
     int mHandle = -1;
     std::mutex mHandleMutex; // Keeps `WakeReader` apart from a change of `mHandle`.
@@ -115,8 +123,9 @@ private:
     std::optional<Time_Value> mTimeout;
     std::optional<Time_Value> mReplyLimit;
     // Only the reading thread touches these.
-    Deadline mReadDeadline = kNever;
+    Deadline mReadsDeadline = kNever; // Of all reads together.
     Deadline mReplyDeadline = kNever;
+    Deadline mReadDeadline = kNever; // The earlier of the two.
     bool mHasTimedOut = false;
 };
 

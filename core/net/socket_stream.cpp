@@ -34,7 +34,8 @@ smart_ptr<I_IStream> CreateSocketStream(unsigned int timeoutSeconds, unsigned in
                   : MakeStream<SOCK_Stream>(timeoutSeconds, bufferSize);
 }
 
-StReplyLimit::StReplyLimit(I_IStream& stream, unsigned int seconds) : mSocket(dynamic_cast<SOCK_Stream*>(&stream)) {
+StReplyLimit::StReplyLimit(smart_ptr<I_IStream> stream, unsigned int seconds)
+    : mStream(std::move(stream)), mSocket(dynamic_cast<SOCK_Stream*>(mStream.get())) {
     if (!mSocket || seconds == 0)
         mSocket = nullptr;
     else if (mPrevious = mSocket->get_ReplyLimit(); !mPrevious)
@@ -83,14 +84,21 @@ I_IStream& Binary_Socket_Stream::get(void* buffer, unsigned int size) {
 // compressed bytes. A ping shows that the server is still at work on the reply, so the reply's time starts again.
 I_IStream& Binary_Socket_Stream::get(unsigned int& value) {
     Typed_Stream::get(value);
-    if (!std::exchange(mIsAtPacketStart, false))
-        return *this;
-    for (; value == sInternalPingValue && mSocket.get_IsPinged(); Typed_Stream::get(value)) {
+    if (value == sInternalPingValue) [[unlikely]]
+        SkipPings(value);
+    mIsAtPacketStart = false;
+    return *this;
+}
+
+void Binary_Socket_Stream::SkipPings(unsigned int& value) {
+    if (!mIsAtPacketStart || !mSocket.get_IsPinged())
+        return;
+    do {
         if (mSocket.get_IsWoken()) // The server's pings, read from what is left, must not hold it up.
             ThrowClosedWhileWaiting();
         mSocket.BeginReply();
-    }
-    return *this;
+        Typed_Stream::get(value);
+    } while (value == sInternalPingValue);
 }
 
 unsigned int Binary_Socket_Stream::PushZombiPacket() {
@@ -127,11 +135,7 @@ inline void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
 }
 
 inline void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
-    if (mSocket.get_handle() < 0)
-        Fail(kErrorStreamRead);
-    if (mIsInvalid)
-        FailSocket(kErrorStreamRead);
-    long const received = mSocket.recv_n(buffer, size);
+    long const received = mIsInvalid || mSocket.get_handle() < 0 ? -1 : mSocket.recv_n(buffer, size);
     if (received < 0)
         FailSocket(kErrorStreamRead);
     mLastCount.store(received, std::memory_order_relaxed);
@@ -141,7 +145,7 @@ inline void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
 
 // A socket that another thread has woken, and not yet closed, fails because the connection is being closed.
 void Binary_Socket_Stream::FailSocket(unsigned int code) {
-    if (mSocket.get_IsWoken())
+    if (mSocket.get_IsWoken() && mSocket.get_handle() >= 0)
         ThrowClosedWhileWaiting();
     Fail(code);
 }

@@ -44,8 +44,8 @@ public:
     bool get_IsInvalid() const { return mIsInvalid; }
     /// The next `get(unsigned int&)` reads the packet's first word.
     void BeginPacket() final {
-        mSocket.BeginReply();
         mIsAtPacketStart = true;
+        mSocket.BeginReply();
     }
 
     /// Traces the size, never the content, of each read and write in "protocol.log" in the current folder.
@@ -61,7 +61,8 @@ private:
     void AppendBuffer(unsigned char const* bytes, unsigned int size);
     void DoPut(void const* bytes, unsigned int size);
     void DoGet(void* buffer, unsigned int size);
-    [[noreturn, gnu::noinline]] void FailSocket(unsigned int code);
+    [[gnu::noinline]] void SkipPings(unsigned int& value);
+    [[noreturn, gnu::noinline, gnu::cold]] void FailSocket(unsigned int code);
     void LogTraffic(unsigned int sent, unsigned int received);
 
     SOCK_Stream& mSocket;
@@ -77,13 +78,14 @@ private:
 };
 
 /// While it lives, each reply that a plain socket reads must be whole within the time-out, as over TLS. A time-out of
-/// 0, or a stream that is not a socket, changes nothing.
+/// 0, or a stream that is not a socket, changes nothing. It holds the stream, which may be closed meanwhile.
 class StReplyLimit : noncopyable {
 public:
-    StReplyLimit(I_IStream& stream, unsigned int seconds);
+    StReplyLimit(smart_ptr<I_IStream> stream, unsigned int seconds);
     ~StReplyLimit();
 
 private:
+    smart_ptr<I_IStream> const mStream;
     SOCK_Stream* mSocket;
     std::optional<Time_Value> mPrevious;
 };

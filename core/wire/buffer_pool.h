@@ -35,10 +35,11 @@ public:
             slot.reply.swap(reply);
     }
 
-    /// Lets every kept buffer go, when the connection closes.
+    /// Lets every kept buffer go, when the connection closes; also what a lend cut short by a failure left behind.
     void Empty() noexcept {
-        for (; mCount != 0; --mCount)
-            mSlots[mCount - 1] = {};
+        for (Slot& slot : mSlots)
+            slot = {};
+        mCount = 0;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -25,11 +26,17 @@ namespace {
 
 // A block of the heap costs its bookkeeping besides what it holds.
 constexpr std::size_t kBlockBytes = 16;
-// The object behind a `String` that is not empty, which keeps its text inside it or in a block of its own.
+// The object behind a long text, which keeps the text in a block of its own.
 constexpr std::size_t kTextObjectBytes = 96;
 
+/// What a text holds beyond its `String`: nothing when it is short enough to lie in the `String` itself.
 std::size_t TextBytes(String const& text) {
-    return text.isEmpty() ? 0 : kTextObjectBytes + 2 * kBlockBytes + text.stored().ByteLength() + 2;
+    StoredText const stored = text.stored();
+    auto const at = reinterpret_cast<std::uintptr_t>(stored.data);
+    auto const inside = reinterpret_cast<std::uintptr_t>(&text);
+    if (stored.length == 0 || (at >= inside && at < inside + sizeof(String)))
+        return 0;
+    return kTextObjectBytes + 2 * kBlockBytes + stored.ByteLength() + 2;
 }
 
 } // namespace

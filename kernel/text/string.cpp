@@ -157,7 +157,7 @@ unsigned int String::parseUInt() const {
 String& String::addULLong(unsigned long long number) {
     if (!mText) {
         std::string const digits = std::to_string(number);
-        return *this = isSingleByte() ? String(toUTF8() + digits)
+        return *this = isSingleByte() ? String(std::string(BytesOf(stored())) + digits)
                                       : String(toUTF16() + std::u16string(digits.begin(), digits.end()));
     }
     mText->ConvertAndAppendULLong_10(number);

@@ -1,4 +1,5 @@
 #include "core/call.h"
+#include "core/net/socket.h"
 #include "core/wire/packet.h"
 #include "tests/support/connected_test.h"
 
@@ -194,6 +195,21 @@ TEST_F(Packets, AReplyThatCannotBeReadAtAllIsCountedAsLate) {
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Receive(); }), 0x6050AU);
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Receive(); }), 0x6050AU);
     EXPECT_EQ(input->PopZombiPacket(), 2U);
+}
+
+TEST_F(Packets, AReplyCutOffInTheMiddleIsNotLateButLost) {
+    // Past its first byte the stream no longer knows where the next reply starts.
+    server.SendBytes(Encode(kAccepted, U32(7), 886, false).substr(0, 8));
+    dynamic_cast<SOCK_Stream&>(*input).LimitReads({0, 300'000});
+    EXPECT_EQ(ErrorOf<xStreamError>([&] { Receive(); }), 0x6050AU);
+    EXPECT_EQ(input->PopZombiPacket(), 0U);
+    EXPECT_EQ(ErrorOf<xStreamError>([&] { Request().Send(); }), 0x6050BU);
+}
+
+TEST_F(Packets, OnlyAReaderWithACompressorTakesAFrame) {
+    server.SendBytes(Frame(Encode(kAccepted, U32(7), 886, false)));
+    PacketRcv plainOnly(*input, nullptr, nullptr, false); // As the notification channel's first reply is read.
+    EXPECT_EQ(ErrorOf([&] { plainOnly.Recieve(); }), 0x82515U);
 }
 
 std::string Patched(std::string bytes, std::ptrdiff_t offset, Params const& value) {

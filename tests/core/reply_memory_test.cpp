@@ -292,6 +292,17 @@ TEST_F(ReplyMemory, RunningOutOfMemoryIsTheLibrarysOwnError) {
     EXPECT_EQ(database->get_CursorCount(), 0U);
 }
 
+TEST_F(ReplyMemory, AReplyThatDoesNotFitIsTheLibrarysOwnErrorAndEndsTheConnectionsUse) {
+    std::string const plain = Encode(kAccepted, Raw(std::string(1 << 20, 'x')), 886, false);
+    server.ExpectAny(0xABCD).Then([&](peer::Packet const&) { server.SendBytes(plain); });
+    Route const route{connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7};
+    gCap = gLive + plain.size() / 2;
+    unsigned int const error = ErrorOf<xInsufficientError>([&] { CallOver(route, Command<void()>{0xABCD}); });
+    gCap = kCap;
+    EXPECT_EQ(error, 0x82000U);
+    EXPECT_FALSE(connection->get_IsConnected()) << "the rest of the reply is still on its way";
+}
+
 TEST_F(ReplyMemory, AFrameThatHoldsLessThanItClaimsIsRefused) {
     std::string const plain = Encode(kAccepted, Raw(std::string(100, 'x')), 886, false);
     std::string frame = Frame(plain.substr(0, plain.size() - 8)); // Without the trailer and what stands before it.

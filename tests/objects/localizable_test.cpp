@@ -5,6 +5,8 @@
 
 #include <yshared/converter.h>
 
+#include <thread>
+
 using namespace zem;
 using namespace peer;
 
@@ -84,6 +86,23 @@ TEST_F(SharedFaces, AnAnswerLastsAsLongAsItsObject) {
     // The same answer again is the same text, and costs nothing more.
     server.Expect(kOwnerID, 0x69F3E0B1).Reply(Str("de_CH"));
     EXPECT_EQ(owner->get_LocaleName(), locale);
+}
+
+TEST_F(SharedFaces, ThreadsKeepTheirAnswersWhileOthersAsk) {
+    constexpr int kCalls = 40;
+    for (int i = 0; i < 2 * kCalls; ++i)
+        server.Expect(kOwnerID, 0x7A7433AB).Reply(Str16(i % 2 == 0 ? u"UTF-16" : u"UTF-8"));
+    auto const ask = [&] {
+        String const& first = owner->get_IOEncoding();
+        std::string const text = first.toUTF8();
+        for (int i = 1; i < kCalls; ++i)
+            owner->get_IOEncoding();
+        EXPECT_EQ(first.toUTF8(), text);
+        EXPECT_STREQ(first.getBufferA(), text.c_str());
+    };
+    std::thread other(ask);
+    ask();
+    other.join();
 }
 
 TEST_F(SharedFaces, EncryptableOperations) {

@@ -82,7 +82,7 @@ TEST_F(SocketStream, NumbersTravelBigEndian) {
     out.put(true).put('\xFE').put(short{-3}).put(0x01020304U).put(1.5F).put(-2.5).put(7UL).Flush();
     ExpectArrived(bytes);
 
-    PeerSends(bytes + "\x80\xF1\xF2\xF3\xF4");
+    PeerSends(bytes + "\x80\xF1\xF2\xF3\xF4\0\0\0\1");
     EXPECT_TRUE(Get<bool>());
     EXPECT_EQ(Get<char>(), '\xFE');
     EXPECT_EQ(Get<short>(), -3);
@@ -91,6 +91,7 @@ TEST_F(SocketStream, NumbersTravelBigEndian) {
     EXPECT_EQ(Get<double>(), -2.5);
     EXPECT_EQ(Get<unsigned long>(), 7UL);
     EXPECT_TRUE(Get<bool>());
+    in->BeginPacket();
     EXPECT_EQ(Get<unsigned int>(), 0xF1F2F3F4U) << "only TLS has pings";
 }
 
