@@ -28,6 +28,7 @@ public:
     void EndCells() final {
         if (!std::exchange(mIsReadingCells, false))
             return;
+        CatchUp();
         if (mLastContent != 0) {
             unsigned int const position = get_RecID();
             MoveTo(mLastContent - 1);
@@ -71,6 +72,7 @@ protected:
         mReadNull = CurrentValue().get_IsNull();
         mIsNullableValue = CurrentValue().get_IsNullable();
         mLastContent = 0;
+        mOtherEnd = get_RecID();
     }
 
     /// One cell, as `GetData(reply, true)` reads it, but straight from the reply. `readContent(cell)` reads a value
@@ -79,7 +81,8 @@ protected:
     ///
     /// `readCommon(cell, head)` may read the most common cell, a value that is there, at once: `head` is the start of
     /// the cell, with `least` bytes of the reply behind it, and the flags say "there, and not null". It answers how
-    /// many bytes the cell takes, all of them within the reply, or 0 to leave the cell to the other road.
+    /// many bytes the cell takes, all of them within the reply, or 0 to leave the cell to the other road. It notes
+    /// nothing but the record's null bit: what the cell means for the current value waits for `CatchUp`.
     template <class ReadCommon>
     [[gnu::always_inline]] bool ReadCommonCell(PacketRcv& reply, unsigned int least, ReadCommon const& readCommon) {
         Cell* const cell = CurrentCell();
@@ -92,18 +95,21 @@ protected:
         if (size == 0)
             return false;
         reply.BorrowBinaryParam(size);
-        Filled();
+        if (IsRecordNull()) [[unlikely]]
+            put_IsNull_internal(false);
         MoveNext();
         return true;
     }
 
     template <class ReadContent, class MakeEmpty>
     [[gnu::noinline]] void ReadCell(PacketRcv& reply, ReadContent const& readContent, MakeEmpty const& makeEmpty) {
+        CatchUp();
         Cell* const cell = CurrentCell();
         if (!cell) {
             GetData(reply, true); // Nothing holds what the value reads there, so the value holds it.
             mReadNull = CurrentValue().get_IsNull();
             mLastContent = 0;
+            mOtherEnd = get_RecID();
             return;
         }
         if (!reply.GetNumber<bool>()) {
@@ -125,9 +131,19 @@ protected:
             Filled();
         }
         MoveNext();
+        mOtherEnd = get_RecID();
     }
 
 private:
+    /// What the cells of the common road, since the other road's last, would have noted: each had its content.
+    void CatchUp() {
+        if (get_RecID() <= mOtherEnd)
+            return;
+        mReadNull = false;
+        mLastContent = get_RecID();
+        YC_Field_imp::put_IsBlanked(false); // As a read cell leaves it.
+    }
+
     void Filled() {
         mReadNull = false;
         put_IsNull_internal(false);
@@ -141,6 +157,7 @@ private:
     bool mReadNull = false;
     bool mIsNullableValue = false;
     unsigned int mLastContent = 0;
+    unsigned int mOtherEnd = 0; // The position after the last cell that the other road read.
 };
 
 } // namespace zem

@@ -64,7 +64,13 @@ public:
             RenewValue();
     }
 
-    smart_ptr<I_Value const> get_Value() const override { return mValue; }
+    /// Runs for every cell that an application reads, so it skips the null check: `mValue` is never null. The
+    /// result holds the pointer before its reference is added, which saves keeping it across the call.
+    smart_ptr<I_Value const> get_Value() const override {
+        auto result = smart_ptr<I_Value const>::adopt(mValue.get());
+        result.get()->AddRef();
+        return result;
+    }
     smart_ptr<I_Value> get_Value(EValueAccess access) override;
     void put_Value(smart_ptr<I_Value const> value) override;
     bool get_IsNull() const override { return IsRecordNull(); }

@@ -114,6 +114,12 @@ void YC_String_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv& repl
         cell.entry = self.mBytes.LentOffset(head + 2);
         return static_cast<unsigned int>(size);
     };
+    if (!self.ReadCommonCell(reply, 2 + kStringHeadSize, readCommon))
+        ReadOtherCell(self, reply);
+}
+
+// Kept apart, so that the common cell above needs no frame for what the other cells capture.
+void YC_String_BufferedPolicy::ReadOtherCell(YC_String_BufferedPolicy& self, PacketRcv& reply) {
     auto const readContent = [&](TextCell& cell) {
         unsigned char const* const entry = reply.PeekNext();
         StoredText const text = reply.BorrowStringParam();
@@ -128,8 +134,7 @@ void YC_String_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv& repl
             cell = self.Keep(value.begin(), value.get_ByteLength());
         }
     };
-    if (!self.ReadCommonCell(reply, 2 + kStringHeadSize, readCommon))
-        self.YC_BufferedPolicy::ReadCell(reply, readContent, [&] { return self.Keep(nullptr, 0); });
+    self.YC_BufferedPolicy::ReadCell(reply, readContent, [&] { return self.Keep(nullptr, 0); });
 }
 
 void YC_String_BufferedPolicy::LoadCell(I_Buffered_Field& field, unsigned int position) {

@@ -63,6 +63,7 @@ private:
     /// An entry of the column's own for these bytes of the value's form.
     TextCell Keep(char const* bytes, unsigned int byteLength);
     static void ReadCell(I_Buffered_Field& field, PacketRcv& reply);
+    [[gnu::noinline]] static void ReadOtherCell(YC_String_BufferedPolicy& self, PacketRcv& reply);
     static void LoadCell(I_Buffered_Field& field, unsigned int position);
 
     CellBytes mBytes;

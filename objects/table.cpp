@@ -57,8 +57,14 @@ std::span<smart_ptr<I_Field> const> YC_Table_imp::UserFields() const {
     return {mFields->begin() + std::min<unsigned int>(mSystemFieldCount, mFields->get_Count()), mFields->end()};
 }
 
+// Runs for every cell that an application reads by position, so it indexes the items directly: `mFields` is never
+// null, and its items never are.
 smart_ptr<I_Field> YC_Table_imp::get_Field(unsigned short index) const {
-    return index == 0 ? nullptr : mFields->get_ItemAt(mSystemFieldCount + index);
+    FieldArray const& fields = *mFields.get();
+    unsigned int const position = mSystemFieldCount + index;
+    if (index == 0 || position > fields.get_Count())
+        return nullptr;
+    return fields.begin()[position - 1];
 }
 
 smart_ptr<I_Field> YC_Table_imp::get_Field(String const& name) const { return mFieldNames.Find(*mFields, name); }

@@ -99,7 +99,14 @@ int ValueBase::CompareIndexValues(void const* left, void const* right) const {
     return CloneFromIndex(left)->CompareToIndexValue(right);
 }
 
+// The whole text, which most callers want, is a tail call; a limit takes the other road.
 String ValueBase::get_String(int limit) const {
+    if (limit < 0 && !mIsNull)
+        return Text();
+    return LimitedString(limit);
+}
+
+String ValueBase::LimitedString(int limit) const {
     if (mIsNull)
         return {};
     if (limit < 0)

@@ -74,6 +74,7 @@ protected:
 
 private:
     smart_ptr<I_Value> CloneFromIndex(void const* indexValue) const;
+    [[gnu::noinline]] String LimitedString(int limit) const;
 
     unsigned int mType;
     COMPARE_TYPE mCompareType = COMPARE_TYPE::kDefault;
