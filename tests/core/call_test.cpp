@@ -4,6 +4,7 @@
 #include "core/kinds.h"
 #include "core/proxy.h"
 #include "tests/support/connected_test.h"
+#include "tests/support/live_bytes.h"
 
 #include <cstdlib>
 #include <future>
@@ -11,49 +12,9 @@
 
 namespace {
 
-constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-
-// Of the thread that counts: the scripted peer's thread allocates as it likes.
-thread_local std::size_t tBlocksTaken = 0;
-thread_local std::ptrdiff_t tBytesHeld = 0;
-
-void* Take(std::size_t size) {
-    void* const block = std::malloc(kHeader + size);
-    if (!block)
-        throw std::bad_alloc();
-    ++tBlocksTaken;
-    tBytesHeld += static_cast<std::ptrdiff_t>(size);
-    *static_cast<std::size_t*>(block) = size;
-    return static_cast<char*>(block) + kHeader;
-}
-
-void Give(void* pointer) noexcept {
-    if (!pointer)
-        return;
-    void* const block = static_cast<char*>(pointer) - kHeader;
-    tBytesHeld -= static_cast<std::ptrdiff_t>(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-/// What the calling thread has taken from its construction on.
-class Meter {
-public:
-    std::size_t Blocks() const { return tBlocksTaken - mBlocks; }
-    std::ptrdiff_t Held() const { return tBytesHeld - mHeld; }
-
-private:
-    std::size_t mBlocks = tBlocksTaken;
-    std::ptrdiff_t mHeld = tBytesHeld;
-};
+using Meter = test::ThreadMeter;
 
 } // namespace
-
-void* operator new(std::size_t size) { return Take(size); }
-void* operator new[](std::size_t size) { return Take(size); }
-void operator delete(void* pointer) noexcept { Give(pointer); }
-void operator delete[](void* pointer) noexcept { Give(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Give(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Give(pointer); }
 
 using namespace zem;
 using namespace peer;

@@ -3,6 +3,7 @@
 
 #include "core/kinds.h"
 #include "tests/sql/sql_test.h"
+#include "tests/support/live_bytes.h"
 
 #include <yshared/notification.h>
 #include <yshared/property.h>
@@ -21,59 +22,14 @@ namespace {
 constexpr std::size_t kPerByte = 21;
 constexpr std::size_t kFixed = 64 << 10;
 
-constexpr std::size_t kCap = std::size_t{2} << 30;
-std::atomic<std::size_t> gCap{kCap};
-constexpr std::size_t kHeader = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr std::size_t kCap = test::kDefaultMemoryCap;
+// What fresh memory holds while a test asks for it: the bytes of a packet's trailer, so that a reader who reads what
+// was never written there is caught.
+constexpr int kTrailerByte = 0xF4;
 
-std::atomic<std::size_t> gLive{0};
-std::atomic<std::size_t> gPeak{0};
-
-// What fresh memory holds while it is set: the bytes of a packet's trailer, so that a reader who reads what was never
-// written there is caught.
-std::atomic<bool> gFillsWithTrailers{false};
-
-void* Take(std::size_t size) {
-    std::size_t const live = gLive.fetch_add(size) + size;
-    void* const block = live <= gCap ? std::malloc(kHeader + size) : nullptr;
-    if (!block) {
-        gLive -= size;
-        throw std::bad_alloc();
-    }
-    for (std::size_t peak = gPeak; live > peak && !gPeak.compare_exchange_weak(peak, live);) {
-    }
-    *static_cast<std::size_t*>(block) = size;
-    if (gFillsWithTrailers)
-        std::memset(static_cast<char*>(block) + kHeader, 0xF4, size);
-    return static_cast<char*>(block) + kHeader;
-}
-
-void Give(void* pointer) noexcept {
-    if (!pointer)
-        return;
-    void* const block = static_cast<char*>(pointer) - kHeader;
-    gLive -= *static_cast<std::size_t*>(block);
-    std::free(block);
-}
-
-/// Measures from its construction on.
-class Meter {
-public:
-    Meter() : mStart(gLive) { gPeak = mStart; }
-    std::size_t Peak() const { return gPeak - mStart; }
-    std::ptrdiff_t Held() const { return static_cast<std::ptrdiff_t>(gLive - mStart); }
-
-private:
-    std::size_t mStart;
-};
+using test::Meter;
 
 } // namespace
-
-void* operator new(std::size_t size) { return Take(size); }
-void* operator new[](std::size_t size) { return Take(size); }
-void operator delete(void* pointer) noexcept { Give(pointer); }
-void operator delete[](void* pointer) noexcept { Give(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Give(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Give(pointer); }
 
 using namespace zem;
 using namespace peer;
@@ -229,11 +185,11 @@ TEST_F(NotificationMemory, UnreadOnesAreHeldToTheQueuesBytesHoweverSmallTheyAreO
     std::string const plain = Posted(Str(std::string(60 << 20, 'x')));
     std::string const compressed = Frame(plain);
     Meter const meter;
-    gCap = gLive + (320 << 20); // The notifications that the bound lets go would take 2.5 GB.
+    test::SetMemoryCap(test::LiveBytes() + (320 << 20)); // The notifications that the bound lets go would take 2.5 GB.
     for (std::size_t i = 0; i < kCount; ++i)
         channel.SendBytes(compressed);
     AwaitArrival(kCount);
-    gCap = kCap;
+    test::SetMemoryCap(kCap);
     std::size_t const peak = meter.Peak();
     std::cout << "unread notifications: " << kCount << " of " << compressed.size() << " bytes on the wire, "
               << plain.size() << " plain; " << peak << " at the peak, " << meter.Held() << " held\n";
@@ -283,9 +239,10 @@ TEST_F(ReplyMemory, RunningOutOfMemoryIsTheLibrarysOwnError) {
     for (auto const& [command, reply, read, percentMore] : cases) {
         std::string const plain = Encode(kAccepted, reply, 886, false);
         server.ExpectAny(command).Then([&](peer::Packet const&) { server.SendBytes(plain); });
-        gCap = gLive + plain.size() + plain.size() * percentMore / 100; // Room for the reply, not for what it holds.
+        test::SetMemoryCap(test::LiveBytes() + plain.size() +
+                           plain.size() * percentMore / 100); // Room for the reply, not for what it holds.
         unsigned int const error = ErrorOf<xInsufficientError>(read);
-        gCap = kCap;
+        test::SetMemoryCap(kCap);
         EXPECT_EQ(error, 0x82000U);
         EXPECT_TRUE(connection->get_IsConnected());
     }
@@ -297,9 +254,9 @@ TEST_F(ReplyMemory, AReplyThatDoesNotFitIsTheLibrarysOwnErrorAndEndsTheConnectio
     // The peer may still be sending when the test ends, so its script keeps a copy of its own.
     server.ExpectAny(0xABCD).Then([this, plain](peer::Packet const&) { server.SendBytes(plain); });
     Route const route{connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7};
-    gCap = gLive + plain.size() / 2;
+    test::SetMemoryCap(test::LiveBytes() + plain.size() / 2);
     unsigned int const error = ErrorOf<xInsufficientError>([&] { CallOver(route, Command<void()>{0xABCD}); });
-    gCap = kCap;
+    test::SetMemoryCap(kCap);
     EXPECT_EQ(error, 0x82000U);
     EXPECT_FALSE(connection->get_IsConnected()) << "the rest of the reply is still on its way";
 }
@@ -314,9 +271,9 @@ TEST_F(ReplyMemory, AFrameThatHoldsLessThanItClaimsIsRefused) {
     CallOver(route, Command<void()>{0xABCD});
 
     server.ExpectAny(0xABCD).SendBytes(frame);
-    gFillsWithTrailers = true;
+    test::FillFreshMemory(kTrailerByte);
     unsigned int const error = ErrorOf([&] { CallOver(route, Command<void()>{0xABCD}); });
-    gFillsWithTrailers = false;
+    test::FillFreshMemory(-1);
     EXPECT_EQ(error, 0x82515U);
 }
 

@@ -2,6 +2,7 @@
 // `operator new`.
 
 #include "tests/objects/people_test.h"
+#include "tests/support/live_bytes.h"
 
 #include <yshared/value_factory.h>
 
@@ -10,31 +11,15 @@
 
 namespace {
 
-thread_local std::size_t gBlocks = 0;
-
-void* Take(std::size_t size) {
-    ++gBlocks;
-    if (void* const block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-
 /// The blocks that the work took on this thread.
 template <class Work>
 std::size_t BlocksOf(Work const& work) {
-    std::size_t const before = gBlocks;
+    test::ThreadMeter const meter;
     work();
-    return gBlocks - before;
+    return meter.Blocks();
 }
 
 } // namespace
-
-void* operator new(std::size_t size) { return Take(size); }
-void* operator new[](std::size_t size) { return Take(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 using namespace zem;
 using namespace peer;
