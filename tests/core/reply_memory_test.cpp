@@ -250,9 +250,10 @@ TEST_F(ReplyMemory, RunningOutOfMemoryIsTheLibrarysOwnError) {
 }
 
 TEST_F(ReplyMemory, AReplyThatDoesNotFitIsTheLibrarysOwnErrorAndEndsTheConnectionsUse) {
-    std::string const plain = Encode(kAccepted, Raw(std::string(1 << 20, 'x')), 886, false);
-    // The peer may still be sending when the test ends, so its script keeps a copy of its own.
-    server.ExpectAny(0xABCD).Then([this, plain](peer::Packet const&) { server.SendBytes(plain); });
+    // The peer may still be sending when the test ends, so the reply outlives the test; and the peer copies nothing
+    // of it while the cap is low.
+    static std::string const plain = Encode(kAccepted, Raw(std::string(1 << 20, 'x')), 886, false);
+    server.ExpectAny(0xABCD).Then([&](peer::Packet const&) { server.SendBytes(plain); });
     Route const route{connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7};
     test::SetMemoryCap(test::LiveBytes() + plain.size() / 2);
     unsigned int const error = ErrorOf<xInsufficientError>([&] { CallOver(route, Command<void()>{0xABCD}); });
