@@ -33,9 +33,9 @@ BinaryCell YC_FixedBinary_BufferedPolicy::Keep(char const* bytes, unsigned int s
     return {mBytes.Store(head, sizeof head, bytes, size, CellCount() <= 1)};
 }
 
-I_Buffered_Field::CellReader YC_FixedBinary_BufferedPolicy::BeginCells(PacketRcv& reply) {
-    if (!mBytes.Lend(reply.ShareBytes(), reply.get_Length()))
-        return YC_BufferedPolicy::BeginCells(reply);
+I_Buffered_Field::CellReader YC_FixedBinary_BufferedPolicy::BeginCells(PacketRcv& reply, unsigned int records) {
+    if (!HoldsNext(records) || !mBytes.Lend(reply.ShareBytes(), reply.get_Length()))
+        return YC_BufferedPolicy::BeginCells(reply, records);
     BeginReading();
     return &ReadCell;
 }

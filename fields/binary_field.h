@@ -17,7 +17,7 @@ public:
 
     void LoadValue() override;
     void StoreValue() override;
-    CellReader BeginCells(PacketRcv& reply) override;
+    CellReader BeginCells(PacketRcv& reply, unsigned int records) override;
     CellLoader get_CellLoader() const override { return &LoadCell; }
 
 protected:
@@ -44,7 +44,7 @@ class ReadThroughValue : public Policy {
 public:
     using Policy::Policy;
 
-    I_Buffered_Field::CellReader BeginCells(PacketRcv&) override { return &YC_Field_imp::ReadByValue; }
+    I_Buffered_Field::CellReader BeginCells(PacketRcv&, unsigned int) override { return &YC_Field_imp::ReadByValue; }
     I_Buffered_Field::CellLoader get_CellLoader() const override { return &YC_Field_imp::LoadByValue; }
 };
 

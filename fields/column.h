@@ -66,6 +66,12 @@ protected:
         return isNull ? nullptr : CurrentCell();
     }
 
+    /// Whether the column has a cell for each of the next `records`, which a kind's own reader needs: it reads them
+    /// without looking for each. A column that has not takes the road of `GetData`.
+    bool HoldsNext(unsigned int records) const {
+        return mCells && get_RecID() <= CellCount() && CellCount() - get_RecID() >= records;
+    }
+
     /// Notes how the current value stands before the first `ReadCell`, which leaves it alone.
     void BeginReading() {
         mIsReadingCells = true;
@@ -82,12 +88,13 @@ protected:
     /// `readCommon(cell, head)` may read the most common cell, a value that is there, at once: `head` is the start of
     /// the cell, with `least` bytes of the reply behind it, and the flags say "there, and not null". It answers how
     /// many bytes the cell takes, all of them within the reply, or 0 to leave the cell to the other road. It notes
-    /// nothing but the record's null bit: what the cell means for the current value waits for `CatchUp`.
+    /// nothing but the record's null bit: what the cell means for the current value waits for `CatchUp`. The column
+    /// holds the cell (`HoldsNext`).
     template <class ReadCommon>
     [[gnu::always_inline]] bool ReadCommonCell(PacketRcv& reply, unsigned int least, ReadCommon const& readCommon) {
-        Cell* const cell = CurrentCell();
-        if (!cell || reply.get_BytesLeft() < least) [[unlikely]]
+        if (reply.get_BytesLeft() < least) [[unlikely]]
             return false;
+        Cell* const cell = &mCells[get_RecID()];
         unsigned char const* const head = reply.PeekNext();
         if (head[0] == 0 || head[1] != 0)
             return false;

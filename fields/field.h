@@ -82,7 +82,7 @@ public:
     void SetBlank(EValueAccess access) override;
 
     void GetData(PacketRcv& reply, bool advance) override;
-    CellReader BeginCells(PacketRcv&) override { return &ReadByValue; }
+    CellReader BeginCells(PacketRcv&, unsigned int) override { return &ReadByValue; }
     CellLoader get_CellLoader() const override { return &LoadByValue; }
     void SkipData(PacketRcv& reply) const override;
     void PutData(I_PacketSnd& request) override;

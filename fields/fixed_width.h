@@ -18,7 +18,9 @@ public:
     }
 
     // A number's value reads the parameter of its own cell type, and is made zero for a null when it cannot be null.
-    I_Buffered_Field::CellReader BeginCells(PacketRcv&) override {
+    I_Buffered_Field::CellReader BeginCells(PacketRcv& reply, unsigned int records) override {
+        if (!this->HoldsNext(records))
+            return YC_Field_imp::BeginCells(reply, records);
         this->BeginReading();
         return &ReadCell;
     }
@@ -71,7 +73,7 @@ public:
     }
 
     // Its `StoreValue` is not the plain one, so its cells are read through the value.
-    I_Buffered_Field::CellReader BeginCells(PacketRcv&) final { return &YC_Field_imp::ReadByValue; }
+    I_Buffered_Field::CellReader BeginCells(PacketRcv&, unsigned int) final { return &YC_Field_imp::ReadByValue; }
 };
 
 // Kinds that share a cell differ only in their value object, which is made from the type code.

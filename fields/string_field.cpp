@@ -93,9 +93,9 @@ void YC_String_BufferedPolicy::StoreValue() {
 
 // A result held whole lends the reply's bytes to the cells. A text in the other form than the value's is turned into
 // the value's form as the value would turn it, and kept by the column.
-I_Buffered_Field::CellReader YC_String_BufferedPolicy::BeginCells(PacketRcv& reply) {
-    if (!mBytes.Lend(reply.ShareBytes(), reply.get_Length()))
-        return YC_BufferedPolicy::BeginCells(reply);
+I_Buffered_Field::CellReader YC_String_BufferedPolicy::BeginCells(PacketRcv& reply, unsigned int records) {
+    if (!HoldsNext(records) || !mBytes.Lend(reply.ShareBytes(), reply.get_Length()))
+        return YC_BufferedPolicy::BeginCells(reply, records);
     BeginReading();
     mReadSingleByte = HoldsSingleBytes();
     return &ReadCell;

@@ -37,7 +37,7 @@ public:
     void PutIsIndexByWords(bool isByWords) override { mIsIndexByWords = isByWords; }
     void LoadValue() override;
     void StoreValue() override;
-    CellReader BeginCells(PacketRcv& reply) override;
+    CellReader BeginCells(PacketRcv& reply, unsigned int records) override;
     CellLoader get_CellLoader() const override { return &LoadCell; }
 
     bool get_IndexByWords() const override { return mIsIndexByWords; }

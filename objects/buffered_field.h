@@ -60,8 +60,9 @@ public:
     /// current value may differ between the two until `EndCells`, which leaves it as `GetData` would have.
     using CellReader = void (*)(I_Buffered_Field& field, PacketRcv& reply);
 
-    /// Chooses the reader of the cells that follow in the reply, which may lend them its bytes.
-    virtual CellReader BeginCells(PacketRcv& reply) = 0;
+    /// Chooses the reader of the next `records` cells of the reply, which may lend them its bytes. The reader is
+    /// called once for each of them.
+    virtual CellReader BeginCells(PacketRcv& reply, unsigned int records) = 0;
     virtual void EndCells() = 0;
 
     /// Reads past one value of a record, and changes nothing.

@@ -34,7 +34,7 @@ void StaticBuffer::ReceiveAll(PacketRcv& reply) {
     std::vector<std::pair<I_Buffered_Field::CellReader, I_Buffered_Field*>> readers;
     readers.reserve(mColumns.size());
     for (Column const& column : mColumns)
-        readers.emplace_back(column.field->BeginCells(reply), column.field.get());
+        readers.emplace_back(column.field->BeginCells(reply, mRecordCount), column.field.get());
     for (unsigned int record = 0; record < mRecordCount; ++record)
         for (auto const& [read, field] : readers)
             read(*field, reply);

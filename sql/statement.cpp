@@ -81,7 +81,9 @@ public:
     }
 
 private:
-    /// Holds the database, if the statement still has one, and the lock that keeps it from being closed. The
+    /// Holds the database, if the statement still has one, and the connection's lock while the request is made. The
+    /// decoding of a long reply gives the lock up, and a `Close` on another thread may come then: a cursor has joined
+    /// its database before that, so the close detaches it just as if it had come after the statement returned. The
     /// reference may be the last, so it outlives the lock.
     class StOwner {
     public:

@@ -51,46 +51,33 @@ int CompareFolded(String const& left, String const& right, char16_t (*fold)(char
 std::atomic<I_StringFactory*> String::sFactory{nullptr};
 int String::sFactoryConsumersCount = 0;
 
-String::String() noexcept = default;
 String::String(std::string_view text) { Take({text.data(), CheckedLength(text.size())}); }
 String::String(unsigned short const* text, int length) {
     Take({text, CheckedLength(Counted(text, length).size()), false});
 }
 String::String(std::u16string_view text) { Take({text.data(), CheckedLength(text.size()), false}); }
-String::String(StoredText text) { Take(text); }
-String::String(String const& other) { Take(other.stored()); }
-
-String::String(String&& other) noexcept
-    : mText(std::move(other.mText)), mOtherForm(std::move(other.mOtherForm)), mShortLength(other.mShortLength),
-      mIsSingleByte(other.mIsSingleByte) {
-    std::memcpy(mShort, other.mShort, kShortBytes);
-    other.mShortLength = 0;
-    other.mIsSingleByte = true;
-    std::memset(other.mShort, 0, kShortBytes);
-}
-
-String::~String() = default;
-
 void String::Take(StoredText text) {
     if (CheckedLength(text.length) == 0)
         return;
-    if (!IsShort(text)) {
-        mText = Made(text);
-        return;
-    }
-    std::memcpy(mShort, text.data, text.ByteLength());
-    mShortLength = static_cast<unsigned char>(text.length);
-    mIsSingleByte = text.isSingleByte;
+    if (IsShort(text))
+        PlaceShort(text);
+    else
+        mText = Made(text).detach();
+}
+
+void String::DropLong() noexcept {
+    if (I_String* const text = std::exchange(mText, nullptr))
+        text->Release();
+    if (I_String* const otherForm = std::exchange(mOtherForm, nullptr))
+        otherForm->Release();
 }
 
 void String::TakeBytes(char const* text, int length) { Take({text, CheckedLength(Counted(text, length).size())}); }
 
 String& String::operator=(String other) noexcept {
-    mText = std::move(other.mText);
-    mOtherForm = nullptr;
-    std::memcpy(mShort, other.mShort, kShortBytes);
-    mShortLength = other.mShortLength;
-    mIsSingleByte = other.mIsSingleByte;
+    DropLong();
+    mText = std::exchange(other.mText, nullptr);
+    CopyShort(other);
     return *this;
 }
 
@@ -125,10 +112,10 @@ I_String const& String::InOtherForm() const {
     if (!mOtherForm) {
         if (isSingleByte()) {
             std::u16string const units = toUTF16();
-            mOtherForm = Made({units.data(), CheckedLength(units.size()), false});
+            mOtherForm = Made({units.data(), CheckedLength(units.size()), false}).detach();
         } else {
             std::string const bytes = toUTF8();
-            mOtherForm = Made({bytes.data(), CheckedLength(bytes.size()), true});
+            mOtherForm = Made({bytes.data(), CheckedLength(bytes.size()), true}).detach();
         }
     }
     return *mOtherForm;
@@ -161,7 +148,8 @@ String& String::addULLong(unsigned long long number) {
                                       : String(toUTF16() + std::u16string(digits.begin(), digits.end()));
     }
     mText->ConvertAndAppendULLong_10(number);
-    mOtherForm = nullptr;
+    if (I_String* const otherForm = std::exchange(mOtherForm, nullptr))
+        otherForm->Release();
     return *this;
 }
 

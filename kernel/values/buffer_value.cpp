@@ -12,6 +12,15 @@ void BufferValue::SetRoom(std::size_t size) {
     mStorage.resize(size + kTerminatorSize);
 }
 
+void BufferValue::ReplaceMany(void const* bytes, std::size_t size) {
+    if (size > Room())
+        SetRoom(size); // Then the bytes cannot be part of the present content.
+    if (size != 0)
+        std::memmove(mStorage.data(), bytes, size);
+    SetSize(size);
+    MarkNotNull();
+}
+
 void BufferValue::put_Allocated(unsigned int size) {
     SetRoom(std::max(size, mSize));
     mStorage.shrink_to_fit();

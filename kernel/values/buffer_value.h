@@ -2,6 +2,8 @@
 
 #include "kernel/values/value_base.h"
 
+#include <yshared/few_bytes.h>
+
 #include <cstring>
 
 namespace zem {
@@ -21,12 +23,12 @@ public:
     void Init() final { Replace(nullptr, 0); }
 
 protected:
-    /// The bytes may be part of the present content.
+    /// The bytes may be part of the present content. A few bytes that fit are copied without a call, since a text
+    /// cell is loaded so on every move.
     void Replace(void const* bytes, std::size_t size) {
-        if (size > Room())
-            SetRoom(size);
-        if (size != 0)
-            std::memmove(mStorage.data(), bytes, size);
+        if (size > kFewBytes || size > Room()) [[unlikely]]
+            return ReplaceMany(bytes, size);
+        CopyFewBytes(mStorage.data(), bytes, size);
         SetSize(size);
         MarkNotNull();
     }
@@ -37,6 +39,7 @@ private:
 
     unsigned int Room() const noexcept { return static_cast<unsigned int>(mStorage.size()) - kTerminatorSize; }
     void SetRoom(std::size_t size);
+    [[gnu::noinline]] void ReplaceMany(void const* bytes, std::size_t size);
 
     void SetSize(std::size_t size) noexcept {
         mSize = static_cast<unsigned int>(size);

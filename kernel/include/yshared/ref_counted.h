@@ -36,13 +36,13 @@ class RefCounted<Faces<Interfaces...>, Bases...> : public Bases... {
 public:
     using Bases::Bases...;
 
-    unsigned int AddRef() const final { return mCount.value.fetch_add(1, std::memory_order_relaxed) + 1; }
+    unsigned int AddRef() const noexcept final { return mCount.value.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-    unsigned int Release() const final {
-        unsigned int const count = mCount.value.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (count == 0)
-            Destroy();
-        return count;
+    unsigned int Release() const noexcept final {
+        unsigned int const before = mCount.value.fetch_sub(1, std::memory_order_acq_rel);
+        if (before == 1) [[unlikely]]
+            return Destroy();
+        return before - 1;
     }
 
     I_Unknown* QueryInterface(unsigned int interfaceID) const override {
@@ -81,10 +81,12 @@ private:
         return &face;
     }
 
-    [[gnu::noinline]] void Destroy() const noexcept {
+    /// Answers the count that is left, 0, so that `Release` ends in a jump here.
+    [[gnu::noinline]] unsigned int Destroy() const noexcept {
         mCount.value.store(kDying, std::memory_order_relaxed);
         const_cast<RefCounted*>(this)->OnLastRelease();
         delete this;
+        return 0;
     }
 
     mutable Count mCount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <yshared/export.h>
+#include <yshared/few_bytes.h>
 #include <yshared/smart_ptr.h>
 
 #include <atomic>
@@ -29,7 +30,7 @@ struct StoredText {
 /// text is empty. A short text lies in the object itself, so making, copying and dropping it touch no heap.
 class YSHARED_API String {
 public:
-    String() noexcept;
+    String() noexcept = default;
     /// Inline, so that the length of a literal is known where it is written, and a short one is copied in place.
     String(char const* text, int length = -1, [[maybe_unused]] char const* encoding = nullptr) : String() {
         if (length == -1 && text) {
@@ -48,12 +49,30 @@ public:
     String(char16_t const* text) : String(text ? std::u16string_view(text) : std::u16string_view()) {}
     String(std::u16string const& text) : String(std::u16string_view(text)) {}
     String(std::u16string_view text);
-    explicit String(StoredText text);
+    /// Inline for a short text, which every text cell that is read becomes.
+    explicit String(StoredText text) {
+        if (IsShort(text))
+            PlaceShort(text);
+        else
+            Take(text);
+    }
 
-    String(String const& other);
-    String(String&& other) noexcept;
+    String(String const& other) {
+        if (other.mText)
+            Take(other.stored());
+        else
+            CopyShort(other);
+    }
+    String(String&& other) noexcept
+        : mText(std::exchange(other.mText, nullptr)), mOtherForm(std::exchange(other.mOtherForm, nullptr)) {
+        CopyShort(other);
+        other.ClearShort();
+    }
     String& operator=(String other) noexcept;
-    ~String();
+    ~String() {
+        if (mText || mOtherForm) [[unlikely]]
+            DropLong();
+    }
 
     static String const& sEmpty();
 
@@ -96,14 +115,34 @@ private:
     static bool IsShort(StoredText text) noexcept { return text.ByteLength() + 2 <= kShortBytes; }
 
     void Take(StoredText text);
+    void DropLong() noexcept;
+
+    /// `text` is short. The empty text is 8-bit, whatever form it came in.
+    void PlaceShort(StoredText text) noexcept {
+        CopyFewBytes(mShort, text.data, text.ByteLength());
+        mShortLength = static_cast<unsigned char>(text.length);
+        mIsSingleByte = text.isSingleByte || text.length == 0;
+    }
+    /// Past its length a short text holds zeros, so the whole room is copied.
+    void CopyShort(String const& other) noexcept {
+        std::memcpy(mShort, other.mShort, kShortBytes);
+        mShortLength = other.mShortLength;
+        mIsSingleByte = other.mIsSingleByte;
+    }
+    void ClearShort() noexcept {
+        std::memset(mShort, 0, kShortBytes);
+        mShortLength = 0;
+        mIsSingleByte = true;
+    }
     int LongLength() const;
     bool IsLongSingleByte() const;
     StoredText StoredLong() const;
     void TakeBytes(char const* text, int length);
     I_String const& InOtherForm() const;
 
-    smart_ptr<I_String> mText;              // A long text; null for a short one, which lies in `mShort`.
-    mutable smart_ptr<I_String> mOtherForm; // Made on demand.
+    // Each holds one reference, which `DropLong` gives back: plain pointers, so that dropping a short text is inline.
+    I_String* mText = nullptr;              // A long text; null for a short one, which lies in `mShort`.
+    mutable I_String* mOtherForm = nullptr; // Made on demand.
     unsigned short mShort[kShortBytes / 2] = {};
     unsigned char mShortLength = 0; // In the units of the form.
     bool mIsSingleByte = true;      // Of a short text; the empty text is 8-bit.

@@ -14,9 +14,9 @@ class YSHARED_API I_Unknown {
 public:
     virtual ~I_Unknown() = default;
 
-    /// Both answer the new count. `Release` destroys the object at 0.
-    virtual unsigned int AddRef() const = 0;
-    virtual unsigned int Release() const = 0;
+    /// Both answer the new count, and neither throws. `Release` destroys the object at 0.
+    virtual unsigned int AddRef() const noexcept = 0;
+    virtual unsigned int Release() const noexcept = 0;
 
     /// The face with this id, or null. No reference is added. `interface_cast` is the typed way to ask.
     virtual I_Unknown* QueryInterface(unsigned int interfaceID) const = 0;
