@@ -104,7 +104,7 @@ I_Field* FieldNameIndex::Exact::Find(StoredText text) const {
         Slot const& slot = slots[at];
         if (slot.shape == kEmpty)
             return nullptr;
-        if (slot.shape == shape && slot.head == key.head && slot.tail == key.tail &&
+        if (slot.Holds(shape, key) &&
             (bytes <= kShortBytes || std::memcmp(longKeys.data() + slot.keyStart, text.data, bytes) == 0))
             return slot.field;
     }

@@ -35,16 +35,14 @@ public:
     /// Never throws: what cannot be built now, the next lookup builds.
     void Rebuild() noexcept;
 
-    /// Null when no field has the name. A name of 1 to 16 bytes as a field has it is found here, with a few loads and
-    /// no call; any other, out of line.
+    /// Null when no field has the name. An 8-bit name of 1 to 16 bytes as a field has it is found here, with a few
+    /// loads and no call; any other out of line, a UTF-16 one or a longer one through the same table.
     smart_ptr<I_Field> Find(String const& name) const {
         // The form is asked apart, so that it need not be unpacked from the text.
         bool const isSingleByte = name.isSingleByte();
         StoredText const text = name.stored();
-        std::size_t bytes = text.length;
-        if (!isSingleByte) [[unlikely]]
-            bytes *= 2;
-        if (mRenamesSeen != FieldRenames()) [[unlikely]]
+        std::size_t const bytes = text.length; // Of 8-bit text, below.
+        if (!isSingleByte || mRenamesSeen != FieldRenames()) [[unlikely]]
             return FindSlowly(text.data, text.length, isSingleByte);
         auto const* const data = static_cast<unsigned char const*>(text.data);
         Exact::Key key;
@@ -59,18 +57,16 @@ public:
                 return FindSlowly(text.data, text.length, isSingleByte);
             key = Exact::ShortKeyOf(data, bytes);
         }
-        std::uint32_t const shape = Exact::ShapeOf(text.length, isSingleByte);
-        Exact::Slot const* slot = mExact.slots.data() + (Exact::HashOf(key) >> mExact.shift);
-        for (;;) {
-            if (slot->shape == shape && slot->head == key.head && slot->tail == key.tail) [[likely]] {
-                I_Field* const field = slot->field;
-                field->AddRef();
-                return smart_ptr<I_Field>::adopt(field);
-            }
-            if (slot->shape == Exact::kEmpty)
-                return FindFolded(text.data, text.length, isSingleByte);
-            slot = slot + 1 == mExact.slots.data() + mExact.slots.size() ? mExact.slots.data() : slot + 1;
+        std::uint32_t const shape = Exact::ShapeOf(text.length, true);
+        std::size_t at = Exact::HashOf(key) >> mExact.shift;
+        while (!mExact.slots[at].Holds(shape, key)) {
+            if (mExact.slots[at].shape == Exact::kEmpty)
+                return FindFolded(text.data, text.length, true);
+            at = (at + 1) & mExact.mask;
         }
+        I_Field* const field = mExact.slots[at].field;
+        field->AddRef();
+        return smart_ptr<I_Field>::adopt(field);
     }
 
 private:
@@ -126,6 +122,10 @@ private:
             I_Field* field = nullptr; // Held by the array.
             std::uint32_t shape = kEmpty;
             unsigned int keyStart = 0; // In `longKeys`, for a name longer than `kShortBytes`.
+
+            bool Holds(std::uint32_t otherShape, Key const& key) const {
+                return shape == otherShape && head == key.head && tail == key.tail;
+            }
         };
 
         std::vector<Slot> slots = std::vector<Slot>(2);
