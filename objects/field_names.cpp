@@ -2,16 +2,16 @@
 
 #include "kernel/text/code_units.h"
 
+#include <yshared/unicode.h>
+
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
 namespace zem {
 namespace {
-
-// The renames of fields in the whole process. A table cannot hear of a rename itself, since the field may be renamed
-// through `put_Name` or by a structure read that keeps the array.
-std::atomic<unsigned int> gRenames{0};
 
 /// A unit by its unsigned value, with ASCII letters in lower case.
 template <class Unit>
@@ -50,13 +50,13 @@ bool IsSameText(String const& left, String const& right) {
 
 } // namespace
 
-unsigned int FieldRenames() noexcept { return gRenames.load(std::memory_order_relaxed) & ~(1U << 31); }
+std::atomic<unsigned int> gFieldRenames{0};
 
 void RenameField(String& held, String const& name) {
     if (IsSameText(held, name))
         return;
     held = name;
-    gRenames.fetch_add(1, std::memory_order_relaxed);
+    gFieldRenames.fetch_add(1, std::memory_order_relaxed);
 }
 
 void FieldNameIndex::Buckets::Place(std::vector<Entry> const& placed) {
@@ -94,18 +94,49 @@ unsigned int FieldNameIndex::Folded::Find(std::span<Unit const> units, bool only
     return kNone;
 }
 
-void FieldNameIndex::Rebuild(FieldArray const& fields) noexcept {
+I_Field* FieldNameIndex::Exact::Find(StoredText text) const {
+    std::size_t const bytes = text.ByteLength();
+    if (bytes == 0)
+        return nullptr;
+    Key const key = KeyOf(text);
+    std::uint32_t const shape = ShapeOf(text.length, text.isSingleByte);
+    for (std::size_t at = HashOf(key) >> shift;; at = (at + 1) & mask) {
+        Slot const& slot = slots[at];
+        if (slot.shape == kEmpty)
+            return nullptr;
+        if (slot.Holds(shape, key) &&
+            (bytes <= kShortBytes || std::memcmp(longKeys.data() + slot.keyStart, text.data, bytes) == 0))
+            return slot.field;
+    }
+}
+
+void FieldNameIndex::Exact::Place(StoredText text, I_Field* field) {
+    if (Find(text))
+        return;
+    std::size_t const bytes = text.ByteLength();
+    Key const key = KeyOf(text);
+    std::size_t at = HashOf(key) >> shift;
+    while (slots[at].shape != kEmpty)
+        at = (at + 1) & mask;
+    slots[at] = {key.head, key.tail, field, ShapeOf(text.length, text.isSingleByte),
+                 static_cast<unsigned int>(longKeys.size())};
+    if (bytes > kShortBytes)
+        longKeys.append(static_cast<char const*>(text.data), bytes);
+}
+
+void FieldNameIndex::Rebuild() noexcept {
     try {
-        Build(fields);
+        Build();
     } catch (std::exception const&) {
         // Left unbuilt.
     }
 }
 
-void FieldNameIndex::Build(FieldArray const& fields) const {
+void FieldNameIndex::Build() const {
+    FieldArray const& fields = mFields;
     // Left so while anything below throws, so that the next lookup tries again.
-    mRenamesSeen = kNotBuilt;
     unsigned int const renames = FieldRenames();
+    mRenamesSeen = renames - 1;
 
     Folded bytes;
     Folded units;
@@ -142,39 +173,45 @@ void FieldNameIndex::Build(FieldArray const& fields) const {
     mUnits = std::move(units);
     mHasUTF16Names = hasUTF16Names;
 
-    // Each name answers what the whole comparison answers for it, which may be an earlier field.
+    // Each name answers what the whole comparison answers for it, which may be an earlier field. An empty name, and
+    // one whose doubled length would not fit its shape, are left to that comparison.
     Exact exact;
-    std::vector<Entry> inExact;
+    std::size_t const slots = std::bit_ceil(std::max<std::size_t>(2 * names.size(), 2));
+    exact.slots.resize(slots);
+    exact.mask = slots - 1;
+    exact.shift = 64 - std::countr_zero(slots);
     for (String const* const name : names) {
         StoredText const text = name->stored();
-        inExact.push_back({Exact::HashOf(text), FindFolded(*name, text), static_cast<unsigned int>(exact.keys.size()),
-                           static_cast<unsigned int>(text.ByteLength()), text.isSingleByte});
-        exact.keys.append(static_cast<char const*>(text.data), text.ByteLength());
+        if (unsigned int const answer = FindFolded(text);
+            text.length != 0 && text.length < (1U << 30) && answer != kNone)
+            exact.Place(text, fields.begin()[answer].get());
     }
-    exact.Place(inExact);
     mExact = std::move(exact);
     mRenamesSeen = renames;
 }
 
-unsigned int FieldNameIndex::FindFolded(String const& name, StoredText text) const {
+unsigned int FieldNameIndex::FindFolded(StoredText text) const {
     if (!text.isSingleByte)
         return mUnits.Find(UnitsOf<unsigned short>(text), false);
     unsigned int const position = mBytes.Find(UnitsOf<char>(text), false);
     // Against a UTF-16 name the bytes are read as UTF-8, so this one pays for a conversion.
     if (!mHasUTF16Names)
         return position;
-    return std::min(position, mUnits.Find(std::span<char16_t const>(name.toUTF16()), true));
+    std::u16string const units = ToUTF16({static_cast<char const*>(text.data), text.length});
+    return std::min(position, mUnits.Find(std::span<char16_t const>(units), true));
 }
 
-smart_ptr<I_Field> FieldNameIndex::FindFolded(FieldArray const& fields, String const& name) const {
-    StoredText const text = name.stored();
-    if (mRenamesSeen != FieldRenames()) {
-        Build(fields);
-        if (unsigned int const position = mExact.Find(text); position != kNone)
-            return fields.get_ItemAt(position + 1);
-    }
-    unsigned int const position = FindFolded(name, text);
-    return position == kNone ? nullptr : fields.get_ItemAt(position + 1);
+smart_ptr<I_Field> FieldNameIndex::FindSlowly(void const* data, unsigned int length, bool isSingleByte) const {
+    if (mRenamesSeen != FieldRenames())
+        Build();
+    if (I_Field* const field = mExact.Find({data, length, isSingleByte}))
+        return field;
+    return FindFolded(data, length, isSingleByte);
+}
+
+smart_ptr<I_Field> FieldNameIndex::FindFolded(void const* data, unsigned int length, bool isSingleByte) const {
+    unsigned int const position = FindFolded({data, length, isSingleByte});
+    return position == kNone ? nullptr : mFields.get_ItemAt(position + 1);
 }
 
 } // namespace zem

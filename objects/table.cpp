@@ -34,7 +34,8 @@ smart_ptr<I_Table> Table_CreateInstance(unsigned long long id, smart_ptr<I_Conne
     return table;
 }
 
-YC_Table_imp::YC_Table_imp() : mLinks(make_smart<LinkArray>()), mFields(make_smart<FieldArray>()) {}
+YC_Table_imp::YC_Table_imp()
+    : mLinks(make_smart<LinkArray>()), mFields(make_smart<FieldArray>()), mFieldNames(*mFields.get()) {}
 
 YC_Table_imp::~YC_Table_imp() {
     for (auto const& field : *mFields)
@@ -67,7 +68,7 @@ smart_ptr<I_Field> YC_Table_imp::get_Field(unsigned short index) const {
     return fields.begin()[position - 1];
 }
 
-smart_ptr<I_Field> YC_Table_imp::get_Field(String const& name) const { return mFieldNames.Find(*mFields, name); }
+smart_ptr<I_Field> YC_Table_imp::get_Field(String const& name) const { return mFieldNames.Find(name); }
 
 smart_ptr<I_Field> YC_Table_imp::GetFieldByID(unsigned short id) const {
     return FirstField(*mFields, [&](auto const& field) { return field->get_ID() == id; });
@@ -91,7 +92,7 @@ smart_ptr<I_Field> YC_Table_imp::FieldAfterChange(unsigned long long remoteID) {
 void YC_Table_imp::DropField(smart_ptr<I_Field> field) {
     Call(kDropField, field);
     mFields->RemoveItem(field);
-    mFieldNames.Rebuild(*mFields);
+    mFieldNames.Rebuild();
     Buffered(field).DetachFrom(this);
     Records().OnFieldsChanged(0);
 }

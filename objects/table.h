@@ -114,7 +114,7 @@ private:
     unsigned long long mListedBy = 0;
     smart_ptr<LinkArray> mLinks;
     smart_ptr<FieldArray> mFields;
-    FieldNameIndex mFieldNames; // Rebuilt wherever `mFields` changes.
+    FieldNameIndex mFieldNames; // Of `mFields`, and rebuilt wherever it changes.
     unsigned short mSystemFieldCount = 0;
     std::unique_ptr<I_RecordBuffer> mRecords;
 

@@ -57,6 +57,79 @@ TEST_F(Structure, ANameFindsTheFirstFieldThatItEqualsWithOnlyASCIILettersFolded)
     EXPECT_EQ(table->get_Field(u"oid"), table->get_Fields()->get_ItemAt(2));
 }
 
+/// The name with the unit at `at` in its other case if it is an ASCII letter; or, unless `toOtherCase`, made a '#',
+/// which no name here has.
+template <class Text>
+Text Changed(Text name, std::size_t at, bool toOtherCase) {
+    auto& unit = name[at];
+    bool const isLetter = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
+    unit = toOtherCase ? (isLetter ? unit ^ 0x20 : unit) : '#';
+    return name;
+}
+
+// A lookup reads 1 to 3 bytes, 4 to 7, 8 to 16 and more each in a way of its own, and a text longer than a String
+// holds in itself from elsewhere. A name that differs in one unit at its start, middle or end is no other name.
+TEST_F(Structure, ANameOfEachLengthAndFormIsFoundInAnyCaseAndNoNameOneUnitOff) {
+    std::vector<std::string> const bytes = {"q",
+                                            "xyz",
+                                            "wide",
+                                            "seventh",
+                                            "eight_08",
+                                            "sixteen_bytes_16",
+                                            "seventeen_bytes17",
+                                            "a_name_longer_than_a_string_holds"};
+    std::vector<std::u16string> const units = {u"\u00FC", u"w\u00EFde", u"\u00FCnits_08", u"\u00FCnits_009"};
+    people.recordCount = 0;
+    people.fields.clear();
+    for (std::string const& name : bytes)
+        people.fields.push_back({name});
+    for (std::size_t at = 0; at < units.size(); ++at)
+        people.fields.push_back({"renamed_" + std::to_string(at)});
+    OpenTable();
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        auto const index = static_cast<unsigned short>(bytes.size() + at + 1);
+        server.Expect(people.fieldIDBase + index, 0xE78FDB79, Str16(units[at])).Reply();
+        table->get_Field(index)->put_Name(units[at]);
+    }
+
+    auto const expect = [&](auto const& name, unsigned short index) {
+        for (bool const toOtherCase : {true, false})
+            for (std::size_t const at : {std::size_t{0}, name.size() / 2, name.size() - 1}) {
+                String const changed(Changed(name, at, toOtherCase));
+                SCOPED_TRACE(changed);
+                EXPECT_EQ(table->get_Field(changed), toOtherCase ? table->get_Field(index) : nullptr);
+                EXPECT_EQ(table->get_Field(changed), FirstNamed(*table, changed));
+            }
+        for (auto const& longer : {name + name.substr(0, 1), name.substr(0, name.size() - 1)})
+            EXPECT_FALSE(table->get_Field(String(longer)));
+        EXPECT_EQ(table->get_Field(String(name)), table->get_Field(index));
+    };
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        auto const index = static_cast<unsigned short>(at + 1);
+        expect(bytes[at], index);
+        expect(std::u16string(bytes[at].begin(), bytes[at].end()), index); // The other form.
+    }
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        auto const index = static_cast<unsigned short>(bytes.size() + at + 1);
+        expect(units[at], index);
+        expect(String(units[at]).toUTF8(), index);
+    }
+}
+
+TEST_F(Structure, EachOfManyFieldsIsFoundByItsName) {
+    people.recordCount = 0;
+    people.fields.clear();
+    for (unsigned int number = 0; number < 300; ++number)
+        people.fields.push_back({"f" + std::to_string(number)});
+    OpenTable();
+    for (unsigned short index = 1; index <= 300; ++index) {
+        std::string const name = "f" + std::to_string(index - 1);
+        EXPECT_EQ(table->get_Field(name), table->get_Field(index)) << name;
+        EXPECT_EQ(table->get_Field("F" + name.substr(1)), table->get_Field(index)) << name;
+        EXPECT_FALSE(table->get_Field(name + "x")) << name;
+    }
+}
+
 TEST_F(Structure, ANameFollowsRenamesDropsAndNewStructures) {
     OpenTable();
     auto const name = table->get_Field("name");
