@@ -218,14 +218,21 @@ private:
     toff_t mPosition = 0;
 };
 
-/// What libtiff reads a strip or a tile into, for each plane, before it converts it.
+/// The sum, or the most that it can be when the header's sizes would wrap it.
+std::uint64_t SaturatedSum(std::uint64_t left, std::uint64_t right) {
+    return left > UINT64_MAX - right ? UINT64_MAX : left + right;
+}
+
+/// What libtiff reads a strip or a tile into, for each plane, before it converts it. The sizes come from the header,
+/// so a product that would wrap is the most that it can be, which the bound refuses.
 std::uint64_t ReadBufferSize(TIFF* tiff) {
     std::uint16_t planes = PLANARCONFIG_CONTIG;
     std::uint16_t samples = 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planes);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     std::uint64_t const size = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
-    return size * (planes == PLANARCONFIG_SEPARATE ? samples : 1);
+    std::uint64_t const copies = planes == PLANARCONFIG_SEPARATE ? samples : 1;
+    return copies != 0 && size > UINT64_MAX / copies ? UINT64_MAX : size * copies;
 }
 
 bool ReadTiff(std::span<unsigned char const> bytes, Picture& picture, Budget const& budget) {
@@ -238,7 +245,7 @@ bool ReadTiff(std::span<unsigned char const> bytes, Picture& picture, Budget con
     // libtiff gives 4 bytes a pixel, which are made 3 in place: the picture keeps the room of its decoding.
     std::size_t const count = std::size_t{picture.width} * picture.height;
     std::size_t const rasterSize = count * sizeof(std::uint32_t);
-    budget.Charge(picture.width, picture.height, rasterSize + ReadBufferSize(tiff.get()));
+    budget.Charge(picture.width, picture.height, SaturatedSum(rasterSize, ReadBufferSize(tiff.get())));
     picture.pixels.resize(rasterSize);
     if (!TIFFReadRGBAImageOriented(tiff.get(), picture.width, picture.height,
                                    reinterpret_cast<std::uint32_t*>(picture.pixels.data()), ORIENTATION_TOPLEFT, 1))

@@ -28,7 +28,9 @@ struct Picture {
 /// The default of `SetMaxPictureSize`: the default ceiling of a connection's reply.
 constexpr std::size_t kDefaultMaxPictureSize = std::size_t{64} << 20;
 
-/// The most memory that decoding one picture may take: its pixels, and what libtiff or libjpeg needs besides. It
+/// The most memory that decoding one picture may take. A JPEG is charged its pixels, and libjpeg's own memory is held
+/// to what they leave. A TIFF is charged its pixels and the strip or tile buffer that libtiff reads them into; each of
+/// libtiff's other allocations is held to the bound, and their sum too where the installed libtiff can hold it. It
 /// holds for the whole process, because every road to a picture (a field's `ReadPicture`, a report's `PreviewPage`,
 /// a call of the application's own) ends in `ConvertAny2Pict`, and the memory that it guards is the process's. Any
 /// thread may set it; a decoding that has begun keeps the bound that it began with.
