@@ -28,6 +28,10 @@ void YC_FixedBinary_BufferedPolicy::StoreValue() {
 }
 
 BinaryCell YC_FixedBinary_BufferedPolicy::Keep(char const* bytes, unsigned int size) {
+    if (CellCount() > 1)
+        mBytes.MakeRoom(Cells(), kLengthSize + std::size_t{size}, [](unsigned char const* entry) -> std::size_t {
+            return kLengthSize + std::size_t{LoadBigEndian<unsigned int>(entry)};
+        });
     unsigned char head[kLengthSize];
     StoreBigEndian(head, size);
     return {mBytes.Store(head, sizeof head, bytes, size, CellCount() <= 1)};

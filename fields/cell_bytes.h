@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace zem {
@@ -33,6 +35,36 @@ public:
         return offset < mLentLength ? mLent.get() + offset : mOwn.data() + (offset - mLentLength - 1);
     }
 
+    /// Keeps only the entries that the cells point at, when the column's own bytes have grown to twice what they were
+    /// after the last time, so that a cell written again and again does not keep every entry that it has had. It
+    /// answers whether it did, since the offsets of the entries change; the cells are given theirs. `sizeOf(entry)` is
+    /// the size of an entry. Run it before `Store`, whose bytes it must not hold.
+    template <class Cell, class SizeOf>
+    bool MakeRoom(std::span<Cell> cells, std::size_t adding, SizeOf const& sizeOf) {
+        if (mOwn.size() + adding <= mCompactAt)
+            return false;
+        std::vector<unsigned int> held;
+        for (Cell const& cell : cells)
+            if (cell.entry > mLentLength)
+                held.push_back(cell.entry);
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+
+        std::vector<unsigned int> moved(held.size());
+        std::vector<unsigned char> kept;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            unsigned char const* const entry = Entry(held[i]);
+            moved[i] = static_cast<unsigned int>(mLentLength + 1 + kept.size());
+            kept.insert(kept.end(), entry, entry + sizeOf(entry));
+        }
+        for (Cell& cell : cells)
+            if (cell.entry > mLentLength)
+                cell.entry = moved[std::lower_bound(held.begin(), held.end(), cell.entry) - held.begin()];
+        mOwn = std::move(kept);
+        mCompactAt = std::max(2 * mOwn.size(), kKeptRoom);
+        return true;
+    }
+
     /// Stores an entry of a head and its bytes, and answers its offset. A column of one cell keeps only its newest
     /// entry, so that a table that reads record after record into it does not grow.
     unsigned int Store(void const* head, std::size_t headSize, void const* bytes, std::size_t size,
@@ -58,6 +90,7 @@ private:
     std::shared_ptr<unsigned char const> mLent;
     unsigned int mLentLength = 0;
     std::vector<unsigned char> mOwn;
+    std::size_t mCompactAt = kKeptRoom; // The size of `mOwn` past which `MakeRoom` keeps only what cells point at.
 };
 
 } // namespace zem

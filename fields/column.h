@@ -3,6 +3,7 @@
 #include "fields/field.h"
 
 #include <memory>
+#include <span>
 #include <utility>
 
 namespace zem {
@@ -45,6 +46,9 @@ protected:
         if (cell && get_RecID() != 0)
             *cell = cell[-1];
     }
+
+    /// Every cell of the column, for what must see them all.
+    std::span<Cell> Cells() { return {mCells.get(), mCells ? CellCount() : 0}; }
 
     /// The only way to a cell. Null when the position is outside the column, or there is no column.
     Cell* CurrentCell() const { return mCells && IsInColumn() ? &mCells[get_RecID()] : nullptr; }

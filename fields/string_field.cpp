@@ -63,6 +63,12 @@ TextCell YC_String_BufferedPolicy::Keep(char const* bytes, unsigned int byteLeng
     bool const isSingleByte = HoldsSingleBytes();
     unsigned int const units = isSingleByte ? byteLength : byteLength / 2;
     bool const isOnlyCell = CellCount() <= 1;
+    auto const sizeOf = [](unsigned char const* entry) -> std::size_t {
+        auto const held = LoadBigEndian<unsigned int>(entry);
+        return held == 0 ? sizeof kEmptyHead : kStringHeadSize + (entry[kStringHeadSize - 1] != 0 ? held : 2ULL * held);
+    };
+    if (!isOnlyCell && mBytes.MakeRoom(Cells(), kStringHeadSize + byteLength, sizeOf))
+        mEmpty = {}; // Its entry has moved, if a cell still points at it.
     if (units == 0) {
         if (mEmpty.entry == 0 || isOnlyCell)
             mEmpty.entry = mBytes.Store(kEmptyHead, sizeof kEmptyHead, nullptr, 0, isOnlyCell);
