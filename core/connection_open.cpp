@@ -40,10 +40,11 @@ smart_ptr<I_IStream> ConnectStream(String const& host, unsigned short port, int 
     std::optional<StWatched> watched;
     if (waits)
         watched.emplace(*waits, stream);
-    Time_Value const timeout(connectSeconds, 0);
+    Time_Value const timeout(connectSeconds, 0); // 0 is no time-out, which is no deadline.
     int result = -1;
     try {
-        result = SOCK_Connector::connect(socket, INET_Addr(port, name.c_str()), &timeout, &failure);
+        result = SOCK_Connector::connect(socket, INET_Addr(port, name.c_str()),
+                                         connectSeconds != 0 ? &timeout : nullptr, &failure);
     } catch (xSSLError const&) {
         if (socket.get_IsWoken())
             ThrowClosedWhileWaiting();

@@ -84,6 +84,13 @@ TEST_F(Tls, CarriesShortAndLongRequestsInEveryForm) {
         }
 }
 
+// A time-out of 0 is none, and the handshake is no exception.
+TEST_F(Tls, OpensWithATimeOutOf0) {
+    auto const connection = Open(server.Port(), "localhost", 0);
+    server.Expect(1, kQuestion, Raw("?")).Reply(Raw("!"));
+    EXPECT_EQ(Ask(*connection), "!");
+}
+
 TEST_F(Tls, RefusesABadCertificateBeforeSendingAnything) {
     struct Case {
         char const* host;
