@@ -1,4 +1,5 @@
 #include "tests/end_to_end/fixture.h"
+#include "tests/support/thrown.h"
 
 using namespace zem;
 using namespace zem::ysql;
@@ -57,10 +58,27 @@ TEST_F(EndToEndSqlite, MakesAFileAndSelectsFromItThroughEitherCursor) {
     EXPECT_FALSE(file->get_IsOpen());
     auto const other = File();
     other->Open();
-    EXPECT_EQ(other->CreateStatement("SELECT count(*) FROM notes")->SqlSelect()->get_RecordCount(), 1U);
+    auto const count = other->CreateStatement("SELECT count(*) FROM notes")->SqlSelect();
+    ASSERT_TRUE(count->FirstRecord());
+    EXPECT_EQ(count->get_Value(0)->get_Long(), 2);
     other->Close();
     other->ThrowOut();
     EXPECT_FALSE(file->get_Exists());
+}
+
+// A file closes only its own statements.
+TEST_F(EndToEndSqlite, AFileRefusesToCloseAnotherFilesStatement) {
+    auto const file = File();
+    file->Create();
+    file->SqlExecute("CREATE TABLE notes (n INTEGER)");
+    auto const other = yclient::CreateSqliteDatabase(connection, make_smart<Location>("other.sqlite"));
+    other->Create();
+    auto const insert = file->CreateStatement("INSERT INTO notes VALUES (1)");
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { other->CloseStatement(insert); }), 0x68001U);
+    EXPECT_EQ(insert->SqlExecute(), 1);
+    file->CloseStatement(insert);
+    file->ThrowOut();
+    other->ThrowOut();
 }
 
 } // namespace

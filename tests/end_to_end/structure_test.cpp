@@ -65,7 +65,7 @@ TEST_F(EndToEndStructure, MakesChangesAndDropsTablesAndFields) {
     EXPECT_TRUE(books->CreateField("title", kTextType));
     EXPECT_EQ(Stored("SELECT * FROM books"), Records{"null"});
 
-    // A table made again under the same name is another object, and the dropped one only refuses.
+    // A table made again under the same name is another object; the dropped one refuses until then.
     database.DropTable(books);
     EXPECT_FALSE(database.get_Table("books"));
     EXPECT_EQ(ErrorOf<xConnectionError>([&] { books->get_RecordCount(); }), 0x68001U);
@@ -91,6 +91,8 @@ TEST_F(EndToEndStructure, ARefusedChangeLeavesTheTableAsItWas) {
         {"a type that it does not serve", [&] { table->CreateField("p", kPictureType); }, 0x0A000},
         {"options", [&] { table->CreateField("p", kLongType, 1); }, 0x0A000},
         {"a length of 0", [&] { table->CreateField("p", kVarCharType, 0, MaxLength(0)); }, 0x0A000},
+        {"the name that a table without fields holds", [&] { table->CreateField("no fields yet", kLongType); },
+         0x0A000},
         {"a field that exists", [&] { table->CreateField("SIZE", kLongType); }, 0x68001},
         {"a table that exists", [&] { database.CreateTable("T"); }, 0x68001},
         {"a field of another table", [&] { table->DropField(database.get_Table("other")->get_Field(1)); }, 0x51000},

@@ -86,6 +86,11 @@ Id Client::Add(std::unique_ptr<Object> object, Id owner) {
     return id;
 }
 
+bool Client::Owns(Id owner, Id id) const {
+    auto const object = mObjects.find(id);
+    return object != mObjects.end() && object->second->owner == owner;
+}
+
 void Client::Release(Id id) {
     std::set<Id> released{id};
     for (std::size_t count = 0; count != released.size();) {

@@ -80,6 +80,9 @@ public:
     /// Drops the object, and what it owns.
     void Release(Id id);
 
+    /// Whether the object with this id is owned by `owner`.
+    bool Owns(Id owner, Id id) const;
+
     Databases& databases;
     Databases& sqliteFiles; ///< By path.
     Channels& channels;

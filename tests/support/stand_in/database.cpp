@@ -280,7 +280,8 @@ private:
         return table;
     }
 
-    /// The dropped table's object stays, and only refuses, so that a new table never takes its id.
+    /// The dropped table's object stays, so that a new table never takes its id. It refuses while no table of its
+    /// name exists.
     void DropTable(Id table) {
         auto const found = std::find_if(mTables.begin(), mTables.end(), [&](Tables::value_type const& entry) {
             return entry.second == table && entry.first.first == Opened();

@@ -243,6 +243,8 @@ private:
 
     Params CreateField(Request& request) {
         std::string const name = request.Text();
+        if (strcasecmp(name.c_str(), kNoFields) == 0)
+            throw Refusal(Refusal::kNotServed, "The stand-in server keeps that name for a table that has no fields.");
         std::string const declaration = NewType(request).first;
         ReadColumns();
         std::vector<std::string> changes{Alter("ADD COLUMN " + Quoted(name) + ' ' + declaration)};

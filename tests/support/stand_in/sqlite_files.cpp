@@ -170,11 +170,11 @@ public:
         case kName: return mClient.writer.Text(mPath);
         case kCreate:
             if (!all.emplace(mPath, std::make_shared<Storage>()).second)
-                throw Refusal(Refusal::kSqlite, "The database exists already.");
+                throw Refusal(kError, "The database exists already.");
             [[fallthrough]];
         case kOpen:
             if (!all.contains(mPath))
-                throw Refusal(Refusal::kSqlite, "The database does not exist.");
+                throw Refusal(kError, "The database does not exist.");
             mStorage = all[mPath];
             return {};
         case kClose: mStorage = nullptr; return {};
@@ -182,7 +182,13 @@ public:
         case kExecute: Opened()->Run(request.Text()); return {};
         case kCreateStatement:
             return ID(mClient.Add(std::make_unique<Statement>(mClient, Opened(), request.Text()), id));
-        case kCloseStatement: mClient.Release(request.ObjectID()); return {};
+        case kCloseStatement: {
+            Id const statement = request.ObjectID();
+            if (!mClient.Owns(id, statement))
+                throw Refusal(kError, "The database has no such statement.");
+            mClient.Release(statement);
+            return {};
+        }
         case kLastRowID: return I64(std::get<std::int64_t>(Opened()->Run("SELECT last_insert_rowid()").rows[0][0]));
         default: return Object::Serve(request);
         }
@@ -191,6 +197,8 @@ public:
     char const* Kind() const override { return "a SQLite database"; }
 
 private:
+    static constexpr std::uint32_t kError = Refusal::kSqlite | 1; // SQLite's generic error.
+
     enum : std::uint32_t {
         kExists = 0xF72F8ECC,
         kIsOpen = 0xDFA5525C,
@@ -207,7 +215,7 @@ private:
 
     std::shared_ptr<Storage> const& Opened() const {
         if (!mStorage)
-            throw Refusal(Refusal::kSqlite, "The database is not open.");
+            throw Refusal(kError, "The database is not open.");
         return mStorage;
     }
 
