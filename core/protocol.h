@@ -41,8 +41,9 @@ enum EReplyCode : unsigned int {
     kReplyRefused = 87,
 };
 
-/// The ceiling on one reply that a connection starts with. The worst reply makes the client hold 41 times its plain
-/// bytes (a cell of 40 bytes for each absent value of a text column), so this keeps a hostile one under 2.7 GiB. An
+/// The ceiling on one reply that a connection starts with. The worst reply makes the client hold 21 times its plain
+/// bytes and 100 KiB more (a structure of 65,535 fields, each name a `String` of 48 bytes), so this keeps a hostile
+/// one under 1.4 GiB. An
 /// ordinary result is shorter: the benchmark's client-side cursor of a million rows of four columns is 53 MB.
 constexpr unsigned int kDefaultMaxReplySize = 64U << 20;
 

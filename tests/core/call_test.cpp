@@ -152,7 +152,7 @@ TEST_F(Requests, ClosingLetsTheKeptBuffersGo) {
     EXPECT_LT(meter.Held(), -1024);
 }
 
-// The lock is given up as the Parts ask everywhere else; inside declared steps only a closing connection may.
+// The lock is given up as everywhere else; inside declared steps only a closing connection may.
 TEST_F(Requests, DeclaredStepsKeepTheLockUnlessTheConnectionCloses) {
     Thread_Mutex_Recursive_Posix& lock = GetLock(*connection);
     {

@@ -82,7 +82,7 @@ TEST_F(SocketStream, NumbersTravelBigEndian) {
     out.put(true).put('\xFE').put(short{-3}).put(0x01020304U).put(1.5F).put(-2.5).put(7UL).Flush();
     ExpectArrived(bytes);
 
-    PeerSends(bytes + "\x80\xF1\xF2\xF3\xF4\0\0\0\1");
+    PeerSends(bytes + "\x80\xF1\xF2\xF3\xF4\0\0\0\1"s); // Whole, so that a ping skipped here reads 1, not nothing.
     EXPECT_TRUE(Get<bool>());
     EXPECT_EQ(Get<char>(), '\xFE');
     EXPECT_EQ(Get<short>(), -3);
