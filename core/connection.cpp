@@ -3,6 +3,9 @@
 #include "core/kinds.h"
 #include "core/net/socket_stream.h"
 
+#include <chrono>
+#include <thread>
+
 namespace zem {
 namespace {
 
@@ -10,6 +13,21 @@ constexpr Command<void(Enum<YServerLocation, ULong>, Text)> kSendFile{kCommandSe
 
 constexpr short kCompressionLevel = 9;
 constexpr unsigned int kCompressionPieceSize = 32768;
+
+/// How long `Close` lets another thread finish with the lock before it ends that thread's wait. The listener that hands
+/// on a notification holds it for a moment; a call that waits for the server may hold it for as long as the server
+/// likes.
+constexpr std::chrono::milliseconds kCloseGrace{50};
+
+bool TakeWithin(std::unique_lock<Thread_Mutex_Recursive_Posix>& lock, std::chrono::milliseconds grace) {
+    auto const end = std::chrono::steady_clock::now() + grace;
+    while (!lock.try_lock()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 bool NamesUTF16(String const& encoding) {
     return encoding.caseCompare("UTF-16") == 0 || encoding.caseCompare("UTF16") == 0;
@@ -34,9 +52,9 @@ void YC_Connection::OnLastRelease() noexcept {
 
 void YC_Connection::Close(bool sendClose) {
     smart_ptr<I_Connection> const self(this); // The SQL-access object may hold the last other reference.
-    std::unique_lock lock(mLock, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        // Another thread holds it, and may be waiting for the server for as long as the server likes.
+    std::unique_lock lock(mLock, std::defer_lock);
+    if (!TakeWithin(lock, kCloseGrace)) {
+        // Another thread holds it still, and may be waiting for the server for as long as the server likes.
         WaitBreaker::StBreaking const breaking(mWaits);
         lock.lock();
     }

@@ -7,7 +7,9 @@
 
 #include <yshared/location.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 using namespace zem;
 using namespace peer;
@@ -208,6 +210,24 @@ TEST_F(Waits, AConnectionClosedWhileItWaitedOpensAgain) {
     EXPECT_NO_THROW(Ask(*connection));
     server.Expect(server.ConnectionID(), 2);
     connection->Close(); // With nothing to wait for, the server hears of it.
+    EXPECT_TRUE(server.AwaitScript());
+}
+
+// A thread that holds the lock only for a moment lets the close go as it would without it.
+TEST_F(Waits, CloseLetsAShortHolderOfTheLockFinish) {
+    ScriptedPeer server;
+    auto const connection = ConnectionTo(server.Port(), false, 2);
+    connection->Open();
+    std::promise<void> taken;
+    auto holder = std::async(std::launch::async, [&] {
+        std::scoped_lock const lock(GetLock(*connection));
+        taken.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    taken.get_future().wait();
+    server.Expect(server.ConnectionID(), 2);
+    connection->Close();
+    holder.get();
     EXPECT_TRUE(server.AwaitScript());
 }
 
