@@ -45,7 +45,7 @@ void YC_Field_imp::put_Name(String const& name) {
     if (get_IsLocalOnly())
         return;
     Call(kPutName, name);
-    RenameField(mName, name);
+    RenameField(mName, name, mOwner.load());
 }
 
 void YC_Field_imp::put_Nullable(bool isNullable) {

@@ -45,7 +45,7 @@ public:
     bool put_MaxLength(unsigned int length) override;
     void put_DefaultValue(smart_ptr<I_Value const> value) override;
 
-    void PutName(String const& name) override { RenameField(mName, name); }
+    void PutName(String const& name) override { RenameField(mName, name, mOwner.load()); }
     void PutIsNullable(bool isNullable) override;
     void PutMaxLength(unsigned int length) override;
     void PutIsMethod(bool isMethod) override { mIsMethod = isMethod; }

@@ -92,7 +92,7 @@ smart_ptr<I_Field> YC_Table_imp::FieldAfterChange(unsigned long long remoteID) {
 void YC_Table_imp::DropField(smart_ptr<I_Field> field) {
     Call(kDropField, field);
     mFields->RemoveItem(field);
-    mFieldNames.Rebuild();
+    mFieldNames.MarkStale();
     Buffered(field).DetachFrom(this);
     Records().OnFieldsChanged(0);
 }

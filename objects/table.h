@@ -42,6 +42,8 @@ public:
     void ReceiveStructure();
     /// Puts the fields into the server's order.
     void SortFields();
+    /// A field of this table has a new name.
+    void OnFieldRenamed() noexcept { mFieldNames.MarkStale(); }
 
     // In table_records.cpp.
     bool get_EOF() const override;
@@ -114,7 +116,7 @@ private:
     unsigned long long mListedBy = 0;
     smart_ptr<LinkArray> mLinks;
     smart_ptr<FieldArray> mFields;
-    FieldNameIndex mFieldNames; // Of `mFields`, and rebuilt wherever it changes.
+    FieldNameIndex mFieldNames; // Of `mFields`, and marked stale wherever it changes.
     unsigned short mSystemFieldCount = 0;
     std::unique_ptr<I_RecordBuffer> mRecords;
 

@@ -88,7 +88,7 @@ void YC_Table_imp::ReplaceFields(FieldArray const& fields) {
     unsigned int const current = CurrentRecord();
     DetachFields(*mFields, fields);
     *mFields = fields;
-    mFieldNames.Rebuild();
+    mFieldNames.MarkStale();
     if (mRecords)
         mRecords->OnFieldsChanged(current);
 }

@@ -58,8 +58,10 @@ TEST(ShortText, ComesFromAValueWithoutTheHeap) {
 
 using NameLookup = PeopleTest;
 
+// Once the first lookup of each form has built what the others use.
 TEST_F(NameLookup, TakesNothingFromTheHeap) {
     OpenTable();
+    EXPECT_NE(BlocksOf([&] { EXPECT_FALSE(table->get_Field("x") || table->get_Field(u"x")); }), 0U);
     EXPECT_EQ(BlocksOf([&] {
                   EXPECT_EQ(table->get_Field("name"), table->get_Field(1));
                   EXPECT_EQ(table->get_Field(u"AGE"), table->get_Field(2));
