@@ -86,7 +86,8 @@ void Exchange::Transfer(FileMover& mover, smart_ptr<I_Location> const& file) {
 }
 
 xInsufficientError const& OutOfMemoryError() {
-    static xInsufficientError const error(kErrorConnection, "There is no memory for what the server's reply holds.");
+    static xInsufficientError const error(kErrorConnection,
+                                          "There is no memory for the request or for what the server's reply holds.");
     return error;
 }
 

@@ -38,8 +38,8 @@ inline void ReceiveReply(PacketRcv& reply, I_Connection& connection) {
     }
 }
 
-/// The error for a reply whose content does not fit in memory. It is made at start-up, since there may be no memory
-/// to make it when it is thrown.
+/// The error for a request, or the content of a reply, that does not fit in memory. It is made at start-up, since
+/// there may be no memory to make it when it is thrown.
 xInsufficientError const& OutOfMemoryError();
 
 /// Runs what turns a reply into objects, and makes running out of memory there the library's own error.
@@ -80,9 +80,11 @@ protected:
 class Exchange : StExchangeLock {
 public:
     template <class Result, class... Params>
-    Exchange(Route const& route, Command<Result(Params...)> command, typename Params::Argument... arguments)
+    Exchange(Route const& route, Command<Result(Params...)> command, typename Params::Argument... arguments) try
         : Exchange(route, command.code, command.replyCode) {
         (Put<Params>(arguments), ...);
+    } catch (std::bad_alloc const&) {
+        throw OutOfMemoryError();
     }
     ~Exchange();
 
@@ -144,12 +146,16 @@ private:
     StYClientUnlockGuard mUnlock; // The destructor takes back what it gave up, before any member is destroyed.
 };
 
-/// Locks, builds, sends, receives, verifies and reads.
+/// Locks, builds, sends, receives, verifies and reads. Running out of memory at any step is `OutOfMemoryError`.
 template <class Result, class... Params>
 auto CallOver(Route const& route, Command<Result(Params...)> command, typename Params::Argument... arguments) {
-    Exchange call(route, command, arguments...);
-    call.Run();
-    return call.Get<Result>();
+    try {
+        Exchange call(route, command, arguments...);
+        call.Run();
+        return call.Get<Result>();
+    } catch (std::bad_alloc const&) {
+        throw OutOfMemoryError();
+    }
 }
 
 /// Tells the server that the client has let go of an object, and ignores every failure, as a destructor must.

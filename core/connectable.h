@@ -49,13 +49,15 @@ public:
         return mIsLocalOnly ? Answer() : Call(command, arguments...);
     }
 
-    /// `CallUnlessLocal` for a getter that returns a reference: the answer is kept, under the lock, for as long as the
-    /// object lives.
+    /// `CallUnlessLocal` for a getter that returns a reference: the answer is kept, under the lock, until the same
+    /// thread asks again.
     template <class Result, class... Params>
     String const& CallInto(KeptAnswers& answers, Command<Result(Params...)> command,
                            typename Params::Argument... arguments) const {
         std::scoped_lock const lock(ConnectionLock());
-        return answers.Keep(CallUnlessLocal(command, arguments...));
+        String& answer = Decoding([&]() -> String& { return answers.Mine(); });
+        answer = CallUnlessLocal(command, arguments...);
+        return answer;
     }
 
     /// Locks and builds the request, and leaves the other steps to the caller.

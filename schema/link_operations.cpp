@@ -80,9 +80,11 @@ bool YC_Gen_Link::get_IsSystem() const { return Call(kIsSystem); }
 bool YC_Gen_Link::get_IsTemporary() const { return Call(kIsTemporary); }
 ELinkKind YC_Gen_Link::get_Kind() const { return Call(kKind); }
 String const& YC_Gen_Link::get_LinkName() const {
+    // Not `CallInto`: an object pointer's link asks even when its field is local.
     std::scoped_lock const lock(ConnectionLock());
-    return mLinkName.Keep(
-        Call(kLinkName)); // Not `CallInto`: an object pointer's link asks even when its field is local.
+    String& answer = Decoding([&]() -> String& { return mLinkName.Mine(); });
+    answer = Call(kLinkName);
+    return answer;
 }
 void YC_Gen_Link::put_LinkName(String const& name) { Call(kPutLinkName, name); }
 EOnDeletion YC_Gen_Link::get_OnDelete() const { return Call(kOnDelete); }

@@ -60,8 +60,8 @@ TEST_F(SharedFaces, LocalizableOperations) {
         });
 }
 
-// Threads may share a database, so an answer must outlive whatever another thread asks next.
-TEST_F(SharedFaces, AnAnswerLastsAsLongAsItsObject) {
+// An answer stays as it is until the same thread asks the same getter of the same object again.
+TEST_F(SharedFaces, AnAnswerLastsUntilItsThreadAsksAgain) {
     server.Expect(kOwnerID, 0x69F3E0B1).Reply(Str("de_CH"));
     server.Expect(kOwnerID, 0x7A7433AB).Reply(Str16(u"UTF-8"));
     server.Expect(kOwnerID, 0x63E71E3D).Reply(Str("UTF-16"));
@@ -69,36 +69,38 @@ TEST_F(SharedFaces, AnAnswerLastsAsLongAsItsObject) {
     String const& io = owner->get_IOEncoding();
     String const& storage = owner->get_StorageEncoding();
 
-    for (std::uint32_t const code : {0x69F3E0B1, 0x7A7433AB, 0x63E71E3D}) {
-        server.Expect(kOwnerID, code).Reply(Str("fr_FR"));
-        server.Expect(kOwnerID, code).Fail(1, "refused");
-    }
-    EXPECT_STREQ(owner->get_LocaleName(), "fr_FR");
-    EXPECT_THROW(owner->get_LocaleName(), xConnectionError);
-    EXPECT_EQ(owner->get_IOEncoding(), "fr_FR");
-    EXPECT_THROW(owner->get_IOEncoding(), xConnectionError);
-    EXPECT_EQ(owner->get_StorageEncoding(), "fr_FR");
-    EXPECT_THROW(owner->get_StorageEncoding(), xConnectionError);
+    // Another object, and another thread.
+    for (std::uint32_t const code : {0x69F3E0B1, 0x7A7433AB, 0x63E71E3D})
+        server.Expect(7, code).Reply(Str("fr_FR"));
+    EXPECT_STREQ(other->get_LocaleName(), "fr_FR");
+    EXPECT_EQ(other->get_IOEncoding(), "fr_FR");
+    EXPECT_EQ(other->get_StorageEncoding(), "fr_FR");
+    server.Expect(kOwnerID, 0x69F3E0B1).Reply(Str("it_IT"));
+    std::thread([&] { EXPECT_STREQ(owner->get_LocaleName(), "it_IT"); }).join();
     EXPECT_STREQ(locale, "de_CH");
     EXPECT_EQ(io, "UTF-8");
     EXPECT_EQ(storage, "UTF-16");
 
-    // The same answer again is the same text, and costs nothing more.
-    server.Expect(kOwnerID, 0x69F3E0B1).Reply(Str("de_CH"));
-    EXPECT_EQ(owner->get_LocaleName(), locale);
+    server.Expect(kOwnerID, 0x69F3E0B1).Reply(Str("fr_FR"));
+    server.Expect(kOwnerID, 0x69F3E0B1).Fail(1, "refused");
+    EXPECT_STREQ(owner->get_LocaleName(), "fr_FR");
+    EXPECT_THROW(owner->get_LocaleName(), xConnectionError);
+    EXPECT_EQ(io, "UTF-8");
 }
 
 TEST_F(SharedFaces, ThreadsKeepTheirAnswersWhileOthersAsk) {
     constexpr int kCalls = 40;
     for (int i = 0; i < 2 * kCalls; ++i)
         server.Expect(kOwnerID, 0x7A7433AB).Reply(Str16(i % 2 == 0 ? u"UTF-16" : u"UTF-8"));
+    // Each reads its answer, in both forms, while the other asks.
     auto const ask = [&] {
-        String const& first = owner->get_IOEncoding();
-        std::string const text = first.toUTF8();
-        for (int i = 1; i < kCalls; ++i)
-            owner->get_IOEncoding();
-        EXPECT_EQ(first.toUTF8(), text);
-        EXPECT_STREQ(first.getBufferA(), text.c_str());
+        for (int i = 0; i < kCalls; ++i) {
+            String const& mine = owner->get_IOEncoding();
+            std::string const text = mine.toUTF8();
+            std::this_thread::yield();
+            EXPECT_EQ(mine.toUTF8(), text);
+            EXPECT_STREQ(mine.getBufferA(), text.c_str());
+        }
     };
     std::thread other(ask);
     ask();
