@@ -16,11 +16,14 @@
 
 namespace {
 
-// What the library promises: a reply of P plain bytes makes the client hold at most kPerByte * P + kFixed bytes, at
-// its peak, while the reply is read and afterwards. zlib's own state, some 40 KiB that it takes with `malloc` for a
-// compressed reply, comes on top of what is counted here.
+// What the library promises: a reply of P plain bytes that describes F fields makes the client hold at most
+// kPerByte * P + kPerField * F + kFixed bytes, at its peak, while the reply is read and afterwards. zlib's own state,
+// some 40 KiB that it takes with `malloc` for a compressed reply, comes on top of what is counted here.
 constexpr std::size_t kPerByte = 21;
 constexpr std::size_t kFixed = 64 << 10;
+// And for each field that a reply describes, since the shortest description is far smaller than the field that it
+// makes.
+constexpr std::size_t kPerField = 200;
 
 constexpr std::size_t kCap = test::kDefaultMemoryCap;
 // What fresh memory holds while a test asks for it: the bytes of a packet's trailer, so that a reader who reads what
@@ -42,7 +45,7 @@ protected:
     /// Answers the next request with these parameters, as they are and compressed, and checks what reading them cost.
     template <class Read>
     void Expect(char const* kind, std::uint32_t command, Params const& params, Read read,
-                std::size_t perByte = kPerByte) {
+                std::size_t perByte = kPerByte, std::size_t fields = 0) {
         std::string const plain = Encode(kAccepted, params, 886, false);
         for (bool const compressed : {false, true}) {
             SCOPED_TRACE(std::string(kind) + (compressed ? ", compressed" : ""));
@@ -56,7 +59,7 @@ protected:
                       << plain.size() << " plain; " << peak << " at the peak, " << meter.Held() << " held; "
                       << double(peak) / double(plain.size()) << " a plain byte\n";
             EXPECT_TRUE(result);
-            EXPECT_LE(peak, perByte * plain.size() + kFixed);
+            EXPECT_LE(peak, perByte * plain.size() + kPerField * fields + kFixed);
             result = nullptr;
             EXPECT_TRUE(connection->get_IsConnected());
         }
@@ -125,6 +128,42 @@ TEST_F(ReplyMemory, EveryOtherKindOfReplyIsBounded) {
     ExpectResult<RowsOfValues>("rows of values", U32(kCount) + Raw(Repeated(U32(0), kCount)));
     ExpectResult<Strings>("texts", U32(kCount) + Raw(Repeated(Str(""), kCount)));
     ExpectResult<Rows>("row sets", Flag(true) + U32(kCount) + Raw(Repeated(U32(1), kCount)));
+}
+
+// Under the sanitizers a quarter of the fields shows the same cost a field.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::uint16_t kWidest = 16'384;
+#else
+constexpr std::uint16_t kWidest = 65'535;
+#endif
+
+// The widest structure of each kind of field: as many fields as a reply can describe, with the shortest name and one
+// record of absent cells; and the index of their names, which the first lookup of each form builds.
+TEST_F(ReplyMemory, TheWidestStructureOfEachKindIsBounded) {
+    struct {
+        char const* kind;
+        std::uint32_t type;
+        std::uint16_t count;
+    } const cases[] = {
+        {"String", kString, kWidest}, {"Text", 24, kWidest},   {"Array", 39, kWidest},     {"Variant", 38, kWidest},
+        {"Long", 8, kWidest},         {"Boolean", 2, kWidest}, {"Double", 13, kWidest},    {"DateTime", 18, kWidest},
+        {"VarChar", 20, kWidest},     {"Binary", 21, kWidest}, {"ObjectPtr", 30, kWidest}, {"Money", 37, kWidest},
+        {"String", kString, 10000},
+    };
+    for (auto const& [kind, type, count] : cases) {
+        std::string const name = std::string(kind) + " x " + std::to_string(count);
+        Params const result = U16(count) + U32(1) +
+                              Raw(Repeated(FieldScript{.name = "", .type = type}.Description(), count)) +
+                              Raw(std::string(count, '\0')) + Str("q");
+        Expect(
+            name.c_str(), kSelect, Flag(true) + ID(0) + result,
+            [&] {
+                auto cursor = database->SqlSelect("q");
+                EXPECT_FALSE(cursor->get_Field("x") || cursor->get_Field(u"x"));
+                return cursor;
+            },
+            kPerByte, count);
+    }
 }
 
 } // namespace
