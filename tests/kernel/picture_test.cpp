@@ -113,5 +113,50 @@ TEST(Picture, IsRefusedWhenItsPixelsPassTheBound) {
     EXPECT_TRUE(Read(jpeg) && Read(tiff));
 }
 
+/// A TIFF of one pixel in four planes of one 16-bit sample, whose tiles have 2^31 x 2^30 pixels: each of 2^62 bytes,
+/// so that the four together are more than 64 bits can count.
+Bytes TiffOfHugeTiles() {
+    Bytes bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto const put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    constexpr std::uint32_t kShort = 3;
+    constexpr std::uint32_t kLong = 4;
+    struct {
+        std::uint32_t tag, type, count, value;
+    } const entries[] = {
+        {256, kLong, 1, 1},        {257, kLong, 1, 1},  {258, kShort, 1, 16}, {259, kShort, 1, 1},
+        {262, kShort, 1, 1},       {277, kShort, 1, 4}, {284, kShort, 1, 2},  {322, kLong, 1, 1U << 31},
+        {323, kLong, 1, 1U << 30}, {324, kLong, 4, 0},  {325, kLong, 4, 0},
+    };
+    // The tiles' offsets and byte counts follow the directory, and then their bytes.
+    auto const arrays = static_cast<std::uint32_t>(8 + 2 + 12 * std::size(entries) + 4);
+    put(std::size(entries), 2);
+    for (auto const& [tag, type, count, value] : entries) {
+        put(tag, 2);
+        put(type, 2);
+        put(count, 4);
+        put(tag == 324 ? arrays : tag == 325 ? arrays + 16 : value, 4);
+    }
+    put(0, 4);
+    for (std::uint32_t const value : {arrays + 32, arrays + 32, arrays + 32, arrays + 32, 2U, 2U, 2U, 2U})
+        put(value, 4);
+    put(0, 4);
+    return bytes;
+}
+
+// The sizes in a header are the server's to choose: a sum of them that would wrap is the most it can be.
+TEST(Picture, IsRefusedWhenTheSizesInItsHeaderWouldWrapWhatItNeeds) {
+    try {
+        Read(TiffOfHugeTiles());
+        ADD_FAILURE() << "not refused";
+    } catch (xInsufficientError const& error) {
+        EXPECT_EQ(error.get_ErrorCode(), kErrorPictureTooLarge);
+        EXPECT_NE(std::string(error.what()).find("1 x 1 pixels needs 18446744073709551615 bytes"), std::string::npos)
+            << error.what();
+    }
+}
+
 } // namespace
 } // namespace zem
