@@ -23,6 +23,23 @@ TEST_F(Structure, FieldsAreFoundByIndexNameAndID) {
     EXPECT_FALSE(table->GetFieldByID(9));
 }
 
+// The array keeps its room, where the last field was before a structure that has one fewer: a read one past the end
+// would find it there, alive, even in a build without a sanitizer.
+TEST_F(Structure, AnIndexPastTheLastFieldFindsNoneEvenWhereAFieldWasBefore) {
+    people.recordCount = 0;
+    people.fields.push_back({"extra"});
+    OpenTable();
+    smart_ptr<I_Field> const extra = table->get_Field(3);
+    ASSERT_TRUE(extra);
+    people.fields.pop_back();
+    ExpectStructure();
+    ReadAgain();
+    ASSERT_EQ(table->get_FieldCount(), 2);
+    for (unsigned short const index : {0, 3, 4, 0xFFFF})
+        EXPECT_FALSE(table->get_Field(index)) << index;
+    EXPECT_EQ(table->get_Field(2)->get_Name(), "age");
+}
+
 // The answer of a walk over the fields in their order, with the comparison that a lookup by name keeps.
 smart_ptr<I_Field> FirstNamed(I_Table const& table, String const& name) {
     for (smart_ptr<I_Field> const& field : *table.get_Fields())
