@@ -34,7 +34,7 @@ public:
     virtual smart_ptr<I_Table> get_Table() = 0;
     virtual void put_Table(smart_ptr<I_Table> table) = 0;
 
-    /// The text belongs to the cursor and lasts as long as it.
+    /// The text belongs to the cursor and lasts at least until the same thread asks again.
     virtual String const& get_Query() const = 0;
 
     /// These moves also count a row that starts before the first record and can pass the last, so that

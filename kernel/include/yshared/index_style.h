@@ -13,7 +13,7 @@ public:
 
     virtual unsigned int get_ID() const = 0;
 
-    /// Asks the server each time; the text lasts as long as the object.
+    /// Asks the server each time; the text lasts until the same thread asks again.
     virtual String const& get_Name() const = 0;
 
     virtual bool get_IsTemporary() const = 0;

@@ -25,7 +25,7 @@ public:
 
     virtual EKeyValueKind get_Kind() const = 0;
 
-    /// Asks the server each time; the text lasts as long as the object.
+    /// Asks the server each time; the text lasts until the same thread asks again.
     virtual String const& get_Name() const = 0;
 
     virtual unsigned long long get_PairCount() const = 0;

@@ -26,7 +26,7 @@ public:
     virtual bool get_IsTemporary() const = 0;
     virtual ELinkKind get_Kind() const = 0;
 
-    /// Asks the server each time; the text lasts as long as the object.
+    /// Asks the server each time; the text lasts until the same thread asks again.
     virtual String const& get_LinkName() const = 0;
     virtual void put_LinkName(String const& name) = 0;
 

@@ -9,8 +9,8 @@ enum class UColAttribute : short {};
 enum class UColAttributeValue : short { kDefault = -1 };
 
 /// The locale, collation and encodings of a database, a table or a string field. The server keeps them: every getter
-/// asks again. A text that a getter returns belongs to the object and lasts as long as the object, whatever other
-/// threads ask it meanwhile.
+/// asks again. A text that a getter returns belongs to the object and lasts until the same thread asks that getter
+/// again, whatever other threads ask it meanwhile.
 class YSHARED_API I_Localizable : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Localizable;

@@ -24,7 +24,7 @@ public:
 
     virtual void put_Location(smart_ptr<I_Disk_Location> location) = 0;
 
-    /// Each asks the server; the text belongs to the project and lasts as long as it.
+    /// Each asks the server; the text belongs to the project and lasts until the same thread asks again.
     virtual String const& get_Name() const = 0;
     virtual String const& get_Path() const = 0;
 

@@ -18,7 +18,7 @@ class YSHARED_API I_Server : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Server;
 
-    /// Asks the server; the text belongs to the server object and lasts as long as it.
+    /// Asks the server; the text belongs to the server object and lasts until the same thread asks again.
     virtual String const& get_Version() const = 0;
 
     virtual String get_Variable(unsigned short const* name) const = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the server tells its administrator. Every getter but the record's key asks the server again, so `Refresh` has
-// nothing to do; a text that one answers by reference belongs to the record and lasts as long as it.
+// nothing to do; a text that one answers by reference belongs to the record and lasts until the same thread asks that
+// getter again.
 
 #include <yshared/string.h>
 #include <yshared/unknown.h>

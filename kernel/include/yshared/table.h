@@ -28,7 +28,7 @@ public:
 
     virtual int get_ID() const = 0;
 
-    /// The text belongs to the table and lasts as long as it, whatever other threads ask meanwhile.
+    /// The text belongs to the table and lasts until the same thread asks again, whatever other threads ask meanwhile.
     virtual String const& get_Name() const = 0;
     virtual void put_Name(String const& name) = 0;
 

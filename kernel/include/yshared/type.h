@@ -7,7 +7,7 @@
 namespace zem {
 
 /// A type that the user has defined in a database. A text that is returned by reference belongs to the type and lasts
-/// as long as it.
+/// until the same thread asks that getter again, unless its operation says longer.
 class YSHARED_API I_Type : public I_Unknown {
 public:
     static constexpr unsigned int kInterfaceID = kIID_Type;
@@ -57,10 +57,11 @@ public:
 
     /// Answers without a request from the type's own copy of the list, and with the empty text for a number outside
     /// it. The copy stays as it is, even after `AddIdent` or `ChangeIdent`, until the next refresh: when the type is
-    /// fetched again, or on `I_Connectable::RecvStructure`. The text that was returned lasts as long as the type.
+    /// fetched again, or on `I_Connectable::RecvStructure`. A text of the copy lasts as long as the type; without a
+    /// copy, before the server has told a stamp, the server is asked, and the text lasts until the same thread asks.
     virtual String const& get_IdentAsString(unsigned short number) const = 0;
 
-    /// Asks the server each time; the text lasts as long as the object.
+    /// Asks the server each time; the text lasts until the same thread asks again.
     virtual String const& get_LocaleIdentAsString(String const& locale, unsigned short number) const = 0;
 
     virtual unsigned short get_IdentAsLong(String const& ident) const = 0;
