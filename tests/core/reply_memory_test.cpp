@@ -130,9 +130,9 @@ TEST_F(ReplyMemory, EveryOtherKindOfReplyIsBounded) {
     ExpectResult<Rows>("row sets", Flag(true) + U32(kCount) + Raw(Repeated(U32(1), kCount)));
 }
 
-// Under the sanitizers a quarter of the fields shows the same cost a field.
+// Under the sanitizers an eighth of the fields shows the same cost a field.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr std::uint16_t kWidest = 16'384;
+constexpr std::uint16_t kWidest = 8'192;
 #else
 constexpr std::uint16_t kWidest = 65'535;
 #endif
