@@ -82,10 +82,12 @@ double LongRequestMilliseconds(Session const& session) {
     return 1000 * MedianSeconds(201, [&] { session.sql->SqlExecute("INSERT INTO blobs VALUES (?)", bindings); });
 }
 
-[[gnu::always_inline]] inline bool IsRow(unsigned int row, I_Value const& small, I_Value const& large,
-                                         I_Value const& real, I_Value const& label) {
-    return small.get_Long() == static_cast<int>(row) && large.get_LLong() == row && real.get_Double() == row &&
-           label.get_String().length() == kLabelLength;
+/// Takes the values' pointers, which may be the temporaries that a getter answers: they live until the row is checked.
+template <class Small, class Large, class Real, class Label>
+[[gnu::always_inline]] inline bool IsRow(unsigned int row, Small const& small, Large const& large, Real const& real,
+                                         Label const& label) {
+    return small->get_Long() == static_cast<int>(row) && large->get_LLong() == row && real->get_Double() == row &&
+           label->get_String().length() == kLabelLength;
 }
 
 /// The ways in which an application reads every cell. A field's value follows the cursor, so the first takes each
@@ -106,16 +108,16 @@ void Walk(Session const& session, unsigned int rows) {
         ++row;
         bool isRight = false;
         if constexpr (kWay == EWay::kValuesOnce)
-            isRight = IsRow(row, *values[0], *values[1], *values[2], *values[3]);
+            isRight = IsRow(row, values[0], values[1], values[2], values[3]);
         else if constexpr (kWay == EWay::kFieldsOnce)
-            isRight = IsRow(row, *fields[0]->get_Value(), *fields[1]->get_Value(), *fields[2]->get_Value(),
-                            *fields[3]->get_Value());
+            isRight = IsRow(row, fields[0]->get_Value(), fields[1]->get_Value(), fields[2]->get_Value(),
+                            fields[3]->get_Value());
         else if constexpr (kWay == EWay::kFieldByIndex)
-            isRight = IsRow(row, *cursor->get_Field(1)->get_Value(), *cursor->get_Field(2)->get_Value(),
-                            *cursor->get_Field(3)->get_Value(), *cursor->get_Field(4)->get_Value());
+            isRight = IsRow(row, cursor->get_Field(1)->get_Value(), cursor->get_Field(2)->get_Value(),
+                            cursor->get_Field(3)->get_Value(), cursor->get_Field(4)->get_Value());
         else
-            isRight = IsRow(row, *cursor->get_Field("long")->get_Value(), *cursor->get_Field("llong")->get_Value(),
-                            *cursor->get_Field("double")->get_Value(), *cursor->get_Field("varchar")->get_Value());
+            isRight = IsRow(row, cursor->get_Field("long")->get_Value(), cursor->get_Field("llong")->get_Value(),
+                            cursor->get_Field("double")->get_Value(), cursor->get_Field("varchar")->get_Value());
         Check(isRight, "A row is wrong.");
     }
     Check(row == rows, "The number of rows is wrong.");

@@ -93,8 +93,9 @@ void YC_Connection::OpenNotificationConnection() {
         // A part of the opening: within its time-out, and `Close` ends the wait.
         StWatched const watched(mWaits, stream);
         StReplyLimit const limit(stream, mSettings.timeout);
-        PacketSnd(*interface_cast<I_OStream>(stream), mID, kCommandOpenNotificationChannel, nullptr, nullptr,
-                  get_HighestCommonProtocol(), mIs64bit)
+        smart_ptr<I_OStream> const output = interface_cast<I_OStream>(stream);
+        PacketSnd(*output, mID, kCommandOpenNotificationChannel, nullptr, nullptr, get_HighestCommonProtocol(),
+                  mIs64bit)
             .Send();
         PacketRcv reply(*stream, nullptr, nullptr, mIs64bit, mMaxReplySize);
         bool hasAnswered = true;

@@ -112,7 +112,8 @@ unsigned short GetHighestSupportedProtocol(I_Connection& connection) {
 } // namespace
 
 void AskInHandshakeVersion(I_Connection& connection, unsigned int command, PacketRcv& reply) {
-    PacketSnd(*connection.get_OStream(), connection.get_RemoteID(), command, nullptr, nullptr, kProtocolHandshake,
+    smart_ptr<I_OStream> const output = connection.get_OStream();
+    PacketSnd(*output, connection.get_RemoteID(), command, nullptr, nullptr, kProtocolHandshake,
               connection.get_Is64bitConnection())
         .Send();
     reply.Recieve();
@@ -288,8 +289,8 @@ bool yclient::IsServerRunning(String const& host, unsigned short port, bool useS
             return false;
         dynamic_cast<SOCK_Stream&>(*stream).LimitReads(Time_Value(kProbeSeconds, 0));
         Greeting const greeting = ReadGreeting(*stream);
-        SendCloseCommand(*interface_cast<I_OStream>(stream), greeting.connectionID, kProtocolHandshake,
-                         greeting.is64bit);
+        smart_ptr<I_OStream> const output = interface_cast<I_OStream>(stream);
+        SendCloseCommand(*output, greeting.connectionID, kProtocolHandshake, greeting.is64bit);
         stream->Close();
         return true;
     } catch (std::exception const&) {

@@ -169,7 +169,10 @@ void YC_Field_imp::GetData(PacketRcv& reply, bool advance) {
         MoveNext();
 }
 
-void YC_Field_imp::SkipData(PacketRcv& reply) const { GetValueParam_Simple(reply, *mValue->Clone(false)); }
+void YC_Field_imp::SkipData(PacketRcv& reply) const {
+    smart_ptr<I_Value> const scratch = mValue->Clone(false);
+    GetValueParam_Simple(reply, *scratch);
+}
 
 void YC_Field_imp::PutData(I_PacketSnd& request) { PutValueParam_Simple(request, mValue); }
 

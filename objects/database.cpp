@@ -1,6 +1,7 @@
 #include "objects/database.h"
 
 #include "core/proxy.h"
+#include "core/unlock_guard.h"
 #include "objects/table.h"
 
 #include <yshared/managers.h>
@@ -100,7 +101,7 @@ Setting YC_Database_imp::ReadSetting(Setting& mirror, Command<Kind()> command) c
 
 template <class Setting, class Kind>
 void YC_Database_imp::WriteSetting(Setting& mirror, Command<void(Kind)> command, Setting value) {
-    std::scoped_lock const lock(ConnectionLock());
+    StAtomicSteps const steps(ConnectionLock()); // Another thread's write between the two would leave a stale mirror.
     Call(command, value);
     mirror = value;
 }

@@ -42,7 +42,7 @@ public:
     bool TryAddRef() const noexcept override { return AddRefIfAlive(); }
 
 private:
-    std::unique_ptr<I_Converter> mIOConverter{internal::pCreateConverter_a.load()("")};
+    std::unique_ptr<I_Converter> mIOConverter{internal::pCreateConverter_a("")};
 };
 
 } // namespace

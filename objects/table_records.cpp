@@ -17,6 +17,13 @@ constexpr Command<void(Rows)>  kUpdateAllRecords {0x357D16BA};
 
 constexpr unsigned int kEndOfModifiedFields = 0xF7F7F7F7;
 
+// The code and no texts, as for every table without a current record; the words say why there is none.
+[[noreturn]] void ThrowNoCurrentRecord(std::string const& words) {
+    xTableError error(kErrorNoCurrentRecord);
+    error.put_Summary(words);
+    throw error;
+}
+
 void ReceiveModified(smart_ptr<I_Field> const& field, PacketRcv& reply) {
     if (!field)
         ThrowMalformedReply();
@@ -72,7 +79,8 @@ unsigned int YC_Table_imp::AddRecord() {
 
 void YC_Table_imp::DeleteRecord(unsigned int recID) {
     if (recID != 0 && !put_RecID(recID))
-        throw xTableError(kErrorNoCurrentRecord);
+        ThrowNoCurrentRecord("There is no record " + std::to_string(recID) +
+                             " to delete, even by the record count asked anew; now no record is current");
     Call(kDeleteRecord, recID != 0 ? recID : RequireCurrentRecID());
     Records().DeleteRecord();
 }
@@ -91,7 +99,10 @@ void YC_Table_imp::UpdateAllRecords(smart_ptr<I_RowSet const> records) {
 }
 
 unsigned int YC_Table_imp::RequireCurrentRecID() const {
-    unsigned int const recID = Records().get_IsPositionValid() ? get_RecID() : 0;
+    if (!Records().get_IsPositionValid())
+        ThrowNoCurrentRecord("There is no current record: the last put_RecID found no such record. Until a move "
+                             "succeeds, the fields and get_RecID() show the record that was current before it");
+    unsigned int const recID = get_RecID();
     if (recID == 0)
         throw xTableError(kErrorNoCurrentRecord);
     return recID;

@@ -63,9 +63,10 @@ ValueArray& Bindings::LastRow() {
     if (get_RowCount() == 0)
         AddRow();
     unsigned int const last = mRows->get_Count();
-    if (!mRows->get_ItemAt(last))
-        mRows->put_ItemAt(last, make_smart<ValueArray>());
-    return *mRows->get_ItemAt(last);
+    smart_ptr<ValueArray> row = mRows->get_ItemAt(last);
+    if (!row)
+        mRows->put_ItemAt(last, row = make_smart<ValueArray>());
+    return *row; // The rows keep it.
 }
 
 unsigned int Bindings::LastRowSize() const {
@@ -77,7 +78,8 @@ unsigned int Bindings::LastRowSize() const {
 I_Value* Bindings::GetBindValue(unsigned int index) {
     if (unsigned int const size = LastRowSize(); index > size)
         throw xFeatureError(kErrorBadArgument, "The index " + std::to_string(index) + " is past the end of a row of " +
-                                                   std::to_string(size) + " values.");
+                                                   std::to_string(size) + " values. Bindings count from 0, and the " +
+                                                   "next one of this row is " + std::to_string(size) + ".");
     return LastRow().get_ItemAt(index + 1).get();
 }
 

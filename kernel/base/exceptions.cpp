@@ -130,9 +130,12 @@ void ThrowMalformedReply() { throw xConnectionError(kErrorMalformedReply); }
 void ThrowNullObject(char const* signature) {
     std::string const type = TypeNamedIn(signature ? signature : "");
     xFeatureError error(kErrorNullObject, type);
-    error.put_Summary("A null " + type +
-                      " was used: a lookup found nothing, or the pointer was never set. Test what a lookup answers "
-                      "before using it");
+    // The lookup that most often finds nothing is that of a field, by a name misspelt or a number counted from 0.
+    std::string const rules = type == "I_Field" ? "Fields count from 1, and a name matches whatever the case of its "
+                                                  "ASCII letters, but of no other. "
+                                                : "";
+    error.put_Summary("A null " + type + " was used: a lookup found nothing, or the pointer was never set. " + rules +
+                      "Test what a lookup answers before using it");
     throw error;
 }
 

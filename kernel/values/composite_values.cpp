@@ -42,7 +42,10 @@ void Value_Variant::Increment() {
     Hold(*item);
 }
 
-void Value_Variant::PutText(StoredText text) { Hold(*CreateValueString(String(text))); }
+void Value_Variant::PutText(StoredText text) {
+    smart_ptr<I_Value> const item = CreateValueString(String(text));
+    Hold(*item);
+}
 
 void Value_Variant::AssignContent(I_Value const& source) {
     if (source.get_Type() == kVariantType)
@@ -66,7 +69,10 @@ void Value_Array::put_Items(smart_ptr<ValueArray const> items) {
     Replace(bytes.data(), bytes.size());
 }
 
-String Value_Array::Text() const { return ListText('[', *get_Items(), ']'); }
+String Value_Array::Text() const {
+    smart_ptr<ValueArray> const items = get_Items();
+    return ListText('[', *items, ']');
+}
 
 void Value_Array::PutText(StoredText) { ThrowNotAnArray(); }
 
@@ -112,7 +118,8 @@ void Value_Compound::AssignContent(I_Value const& source) {
     auto const compound = interface_cast<I_ValueCompound const>(&source);
     if (!compound)
         ThrowNotACompound();
-    put_Values(CopyOf(*compound->get_Values()));
+    smart_ptr<ValueArray> const values = compound->get_Values();
+    put_Values(CopyOf(*values));
 }
 
 } // namespace zem

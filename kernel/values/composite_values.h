@@ -33,7 +33,8 @@ public:
 
     template <class Number>
     void Put(Number number) {
-        Hold(*ValueOf(number));
+        smart_ptr<I_Value> const item = ValueOf(number);
+        Hold(*item);
     }
 
     template <class Number>

@@ -93,7 +93,10 @@ smart_ptr<I_Value> ValueBase::CloneFromIndex(void const* indexValue) const {
     return value;
 }
 
-int ValueBase::CompareToIndexValue(void const* indexValue) const { return Compare(*CloneFromIndex(indexValue)); }
+int ValueBase::CompareToIndexValue(void const* indexValue) const {
+    smart_ptr<I_Value> const other = CloneFromIndex(indexValue);
+    return Compare(*other);
+}
 
 int ValueBase::CompareIndexValues(void const* left, void const* right) const {
     return CloneFromIndex(left)->CompareToIndexValue(right);

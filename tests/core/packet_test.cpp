@@ -15,7 +15,10 @@ class Packets : public ConnectedTest {
 protected:
     explicit Packets(Options options = {}) : ConnectedTest(std::move(options)) {}
 
-    PacketSnd Request() { return {*connection->get_OStream(), 0x0102030405060708, 0xABCD, *connection}; }
+    PacketSnd Request() {
+        auto const output = connection->get_OStream(); // The connection keeps it.
+        return {*output, 0x0102030405060708, 0xABCD, *connection};
+    }
 
     PacketRcv& Receive() {
         reply.Recieve();

@@ -13,7 +13,7 @@ class EndToEndFirstSteps : public StandInTest {
 protected:
     EndToEndFirstSteps() { sql.SqlExecute("CREATE TABLE t (name VARCHAR(9), size LONG)"); }
 
-    Records Stored() const { return RecordsOf(*sql.SqlSelect("SELECT * FROM t")); }
+    Records Stored() const { return RecordsOf(sql.SqlSelect("SELECT * FROM t")); }
 
     Client client{server, "first steps"};
     ysql::I_SqlDatabase& sql = *client.sql;
@@ -46,8 +46,8 @@ TEST_F(EndToEndFirstSteps, ADateReadsAndWritesItsTextInTheDatabasesOrder) {
     auto const days = database.get_Table("days");
     days->get_Field(1)->put_Value(dayFirst);
     days->AddRecord();
-    EXPECT_EQ(RecordsOf(*days), Records{"03/02/2024"});
-    EXPECT_EQ(RecordsOf(*sql.SqlSelect("SELECT day FROM days")), Records{"03/02/2024"});
+    EXPECT_EQ(RecordsOf(days), Records{"03/02/2024"});
+    EXPECT_EQ(RecordsOf(sql.SqlSelect("SELECT day FROM days")), Records{"03/02/2024"});
 }
 
 TEST_F(EndToEndFirstSteps, AnotherRowOfBindingsStartsAsACopyOfTheFirst) {

@@ -52,4 +52,10 @@ inline Records RecordsOf(zem::I_Table& table) {
     return records;
 }
 
+/// The same of a cursor that a call answers, which lives until the records are read.
+template <class Table>
+Records RecordsOf(zem::smart_ptr<Table> const& table) {
+    return RecordsOf(*table);
+}
+
 } // namespace test

@@ -17,3 +17,23 @@ static_assert(kAreDefined<I_Link, I_KeyValue, I_Type, I_IndexStyle>);
 static_assert(kAreDefined<I_SqlConnection, I_SqlDatabase, I_SqlStatement, I_Cursor, QueryResult>);
 static_assert(kAreDefined<I_SqliteDatabase, I_SqliteStatement, I_SqliteCursor, I_SqliteBLOB, SqliteEvent>);
 static_assert(kAreDefined<I_Server, I_DatabaseInfo, I_ClientInfo, I_YProject, I_YReport>);
+
+// `*` on a smart_ptr that is itself a temporary does not compile, since its object may die before the reference is
+// used, as in `for (String const& channel : *center->GetSubscribedChannels())`. A named one and `->` serve as ever.
+template <class Pointer>
+constexpr bool kDereferences = requires(Pointer&& pointer) {
+    *static_cast<Pointer&&>(pointer);
+};
+
+template <class Center>
+constexpr bool kStarsTheAnswer = requires(smart_ptr<Center> center) {
+    *center->GetSubscribedChannels();
+};
+template <class Center>
+constexpr bool kArrowsTheAnswer = requires(smart_ptr<Center> center) {
+    center->GetSubscribedChannels()->get_Count();
+};
+
+static_assert(!kStarsTheAnswer<I_NotificationCenter> && kArrowsTheAnswer<I_NotificationCenter>);
+static_assert(kDereferences<smart_ptr<StringArray>&> && kDereferences<smart_ptr<StringArray> const&>);
+static_assert(!kDereferences<smart_ptr<StringArray>> && !kDereferences<smart_ptr<StringArray> const>);

@@ -101,14 +101,14 @@ TEST_P(EndToEndSql, TextOfEveryKindAndFormComesBackUnchanged) {
         expected.push_back(text.toUTF8() + '|' + text.toUTF8() + '|' + text.toUTF8());
     }
     auto const cursor = Select("SELECT * FROM t");
-    EXPECT_EQ(RecordsOf(*cursor), expected);
+    EXPECT_EQ(RecordsOf(cursor), expected);
     EXPECT_TRUE(cursor->get_Field("größe"));
 }
 
 TEST_P(EndToEndSql, ACursorMovesEveryWay) {
     auto const cursor = Select("VALUES (10), (NULL), (30), (40)");
     EXPECT_EQ(cursor->get_RecordCount(), 4U);
-    EXPECT_EQ(RecordsOf(*cursor), (Records{"10", "null", "30", "40"}));
+    EXPECT_EQ(RecordsOf(cursor), (Records{"10", "null", "30", "40"}));
 
     Records backwards;
     for (bool more = cursor->LastRecord(); more; more = cursor->PrevRecord())
@@ -120,7 +120,7 @@ TEST_P(EndToEndSql, ACursorMovesEveryWay) {
     ASSERT_TRUE(cursor->NextRecord());
     EXPECT_EQ(RecordOf(*cursor), "40");
     EXPECT_FALSE(cursor->put_Position(5));
-    EXPECT_EQ(RecordsOf(*Select("SELECT 1 WHERE 0")), Records());
+    EXPECT_EQ(RecordsOf(Select("SELECT 1 WHERE 0")), Records());
 }
 
 TEST_P(EndToEndSql, ACursorIsReadOnly) {
@@ -130,8 +130,8 @@ TEST_P(EndToEndSql, ACursorIsReadOnly) {
 }
 
 TEST_P(EndToEndSql, AReusedCursorIDBringsNothingOfTheOldCursor) {
-    EXPECT_EQ(RecordsOf(*Select("VALUES (1, 2), (3, 4)")), (Records{"1|2", "3|4"}));
-    EXPECT_EQ(RecordsOf(*Select("VALUES ('a'), ('b'), ('c')")), (Records{"a", "b", "c"}));
+    EXPECT_EQ(RecordsOf(Select("VALUES (1, 2), (3, 4)")), (Records{"1|2", "3|4"}));
+    EXPECT_EQ(RecordsOf(Select("VALUES ('a'), ('b'), ('c')")), (Records{"a", "b", "c"}));
     EXPECT_EQ(sql.get_CursorCount(), 0U);
 }
 
@@ -147,9 +147,9 @@ TEST_P(EndToEndSql, QueriesAnswerACountOrACursor) {
 
     auto const above = sql.CreateStatement("SELECT count(*) FROM t WHERE n > ?");
     above->Bind_int32(0, 2);
-    EXPECT_EQ(RecordsOf(*above->SqlSelect(road.location, road.lockType)), Records{"3"});
+    EXPECT_EQ(RecordsOf(above->SqlSelect(road.location, road.lockType)), Records{"3"});
     above->Bind_double(0, 2.5);
-    EXPECT_EQ(RecordsOf(*above->SqlQuery(road.location, road.lockType)->get_AsCursor()), Records{"2"});
+    EXPECT_EQ(RecordsOf(above->SqlQuery(road.location, road.lockType)->get_AsCursor()), Records{"2"});
     EXPECT_FALSE(Select("DELETE FROM t"));
 }
 
@@ -158,7 +158,7 @@ TEST_P(EndToEndSql, RefusalsLeaveTheConnectionUsable) {
     EXPECT_EQ(ErrorOf<xConnectionError>([&] { sql.CreateStatement("nonsense"); }), 0x68001U);
     EXPECT_EQ(ErrorOf<xConnectionError>([&] { sql.SqlExecute("ATTACH ':memory:' AS other"); }), 0x68001U);
     EXPECT_EQ(ErrorOf<xConnectionError>([&] { client.database->Defragment(); }), 0x0A000U);
-    EXPECT_EQ(RecordsOf(*Select("SELECT 1")), Records{"1"});
+    EXPECT_EQ(RecordsOf(Select("SELECT 1")), Records{"1"});
 }
 
 } // namespace

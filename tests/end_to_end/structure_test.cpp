@@ -10,7 +10,7 @@ namespace {
 
 class EndToEndStructure : public StandInTest {
 protected:
-    Records Stored(char const* query) const { return RecordsOf(*client.sql->SqlSelect(query)); }
+    Records Stored(char const* query) const { return RecordsOf(client.sql->SqlSelect(query)); }
 
     Client client{server, "structure"};
     I_Database& database = *client.database;
@@ -57,7 +57,7 @@ TEST_F(EndToEndStructure, MakesChangesAndDropsTablesAndFields) {
 
     books->DropField(title);
     EXPECT_EQ(books->get_FieldCount(), 1U);
-    EXPECT_EQ(RecordsOf(*books), Records{"1815"});
+    EXPECT_EQ(RecordsOf(books), Records{"1815"});
     EXPECT_EQ(Stored("SELECT * FROM books"), Records{"1815"});
     books->DropField(published);
     EXPECT_EQ(books->get_FieldCount(), 0U);

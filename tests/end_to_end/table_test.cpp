@@ -17,7 +17,7 @@ protected:
     void Set(char const* field, String const& text) const {
         table->get_Field(field)->put_Value(CreateValueString(text));
     }
-    Records Stored() const { return RecordsOf(*client.sql->SqlSelect("SELECT * FROM t")); }
+    Records Stored() const { return RecordsOf(client.sql->SqlSelect("SELECT * FROM t")); }
 
     Client client{server, "tables"};
     smart_ptr<I_Table> table;
@@ -51,7 +51,7 @@ TEST_F(EndToEndTable, AddsRecordsWithTheServersDefaults) {
     Set("name", "f");
     EXPECT_EQ(table->AddRecord(), 6U);
     EXPECT_EQ(Stored(), (Records{"a|1|1", "b|null|2", "c|3|3", "d|4|4", "é|null|7", "f|null|7"}));
-    EXPECT_EQ(RecordsOf(*table), Stored());
+    EXPECT_EQ(RecordsOf(table), Stored());
 }
 
 TEST_F(EndToEndTable, UpdatesOnlyTheRecordThatIsMeant) {
@@ -71,7 +71,7 @@ TEST_F(EndToEndTable, DeletesRecordsAndWalksOverTheGaps) {
     table->DeleteRecord(2);
     EXPECT_EQ(RecordOf(*table), "c|3|3");
     EXPECT_FALSE(table->put_RecID(2));
-    EXPECT_EQ(RecordsOf(*table), (Records{"a|1|1", "c|3|3", "d|4|4"}));
+    EXPECT_EQ(RecordsOf(table), (Records{"a|1|1", "c|3|3", "d|4|4"}));
     ASSERT_TRUE(table->PrevRecord() && table->PrevRecord());
     EXPECT_EQ(table->get_RecID(), 1U);
 
@@ -108,8 +108,8 @@ TEST_F(EndToEndTable, EachKindOfFieldStoresWhatItIsGiven) {
 
     auto const stored = client.sql->SqlSelect("SELECT a + b + c + d + e + f + g + h + i + j + k = 66, l || m || n || o "
                                               "FROM kinds");
-    EXPECT_EQ(RecordsOf(*stored), (Records{"1|12131415", "null|null"}));
-    EXPECT_EQ(RecordsOf(*kinds).at(0), added);
+    EXPECT_EQ(RecordsOf(stored), (Records{"1|12131415", "null|null"}));
+    EXPECT_EQ(RecordsOf(kinds).at(0), added);
 }
 
 TEST_F(EndToEndTable, AnotherConnectionReadsTheBytesOfABlob) {

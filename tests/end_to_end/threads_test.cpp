@@ -1,8 +1,11 @@
 #include "tests/end_to_end/fixture.h"
+#include "tests/support/thrown.h"
 
 #include <yshared/connectable.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <latch>
 
 using namespace zem;
@@ -95,6 +98,29 @@ TEST_F(EndToEndThreads, ShareAConnectionUntilItIsClosedUnderThem) {
     EXPECT_EQ(shared.sql->get_CursorCount(), 0U);
     EXPECT_EQ(shared.sql->get_StatementCount(), 0U);
     Round(beside, "beside", 1);
+}
+
+using EndToEndStandIn = StandInTest;
+
+// The server serves one request at a time, so a long query of a client that has gone would keep the next program
+// waiting: it takes some 25 s unless it is stopped when its client hangs up.
+TEST_F(EndToEndStandIn, AClientThatHasGoneHoldsUpNoOther) {
+    Client gone(server, "gone");
+    auto running = std::async(std::launch::async, [&] {
+        return ErrorOf([&] {
+            gone.sql->SqlSelect("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000000) "
+                                "SELECT count(*) FROM n");
+        });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    gone.connection->Close();
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_NE(running.get(), 0U);
+
+    auto const start = std::chrono::steady_clock::now();
+    Client next(server, "next");
+    EXPECT_EQ(RecordsOf(next.sql->SqlSelect("SELECT 1")), Records{"1"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 } // namespace

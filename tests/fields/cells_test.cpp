@@ -119,11 +119,13 @@ protected:
                 ASSERT_TRUE(directRecords->put_Position(position));
             }
             for (unsigned int i = 1; i <= byValue->get_Count(); ++i) {
-                I_Field const& expected = *byValue->get_ItemAt(i);
-                I_Field const& actual = *direct->get_ItemAt(i);
+                auto const expectedField = byValue->get_ItemAt(i);
+                auto const actualField = direct->get_ItemAt(i);
+                I_Field const& expected = *expectedField;
+                I_Field const& actual = *actualField;
                 SCOPED_TRACE("record " + std::to_string(position) + ", type " + std::to_string(expected.get_Type()) +
                              (expected.get_Nullable() ? ", nullable" : ""));
-                EXPECT_EQ(StateOf(*actual.get_Value()), StateOf(*expected.get_Value()));
+                EXPECT_EQ(StateOf(*actualField->get_Value().get()), StateOf(*expectedField->get_Value().get()));
                 EXPECT_EQ(actual.get_IsNull(), expected.get_IsNull());
                 if (auto const text = interface_cast<I_FldString const>(&expected)) {
                     EXPECT_EQ(interface_cast<I_FldString const>(&actual)->get_IsSingleByte(), text->get_IsSingleByte());

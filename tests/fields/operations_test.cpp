@@ -164,7 +164,8 @@ TEST_F(FieldOperations, Approximate) {
         EXPECT_EQ(value->get_Precision(), 10);
         EXPECT_EQ(value->get_Scale(), 2);
 
-        I_FldApproximate& it = *interface_cast<I_FldApproximate>(field);
+        auto const face = interface_cast<I_FldApproximate>(field);
+        I_FldApproximate& it = *face;
         Check(kFieldID, {
                             {0xFB63DC05, U16(12), {}, [&] { it.put_Precision(12); }},
                             {0xE3A9CD30, U16(3), {}, [&] { it.put_Scale(3); }},
@@ -178,8 +179,10 @@ TEST_F(FieldOperations, Approximate) {
 
 TEST_F(FieldOperations, Strings) {
     FieldPtr const field = Make(19);
-    I_FldString& it = *interface_cast<I_FldString>(field);
-    I_Localizable const& localizable = *interface_cast<I_Localizable>(field);
+    auto const face = interface_cast<I_FldString>(field);
+    I_FldString& it = *face;
+    auto const localizableFace = interface_cast<I_Localizable>(field);
+    I_Localizable const& localizable = *localizableFace;
     Check(kFieldID,
           {
               {0x86AE0993, {}, Flag(true), [&] { EXPECT_TRUE(it.get_IsSingleByte()); }},
@@ -202,7 +205,8 @@ TEST_F(FieldOperations, Strings) {
 TEST_F(FieldOperations, BlobsTextsAndPictures) {
     for (unsigned int const type : {23, 24, 25}) {
         FieldPtr const field = Make(type);
-        I_FldBlob& it = *interface_cast<I_FldBlob>(field);
+        auto const face = interface_cast<I_FldBlob>(field);
+        I_FldBlob& it = *face;
         Check(kFieldID, {
                             {0xEDB7C341, {}, Flag(true), [&] { EXPECT_TRUE(it.get_Compressed()); }},
                             {0x496C0077, Flag(true), {}, [&] { it.put_Compressed(true); }},
@@ -230,7 +234,8 @@ TEST_F(FieldOperations, BlobsTextsAndPictures) {
 TEST_F(FieldOperations, VariantsAndArrays) {
     auto const variant = interface_cast<I_FldVariant>(Make(38));
     FieldPtr const field = Make(39);
-    I_FldArray& array = *interface_cast<I_FldArray>(field);
+    auto const arrayFace = interface_cast<I_FldArray>(field);
+    I_FldArray& array = *arrayFace;
     Check(kFieldID, {
                         {0xD0185443, {}, Flag(true), [&] { EXPECT_TRUE(variant->get_Compressed()); }},
                         {0x15F0B95C, Flag(true), {}, [&] { variant->put_Compressed(true); }},

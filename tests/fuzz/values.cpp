@@ -28,10 +28,14 @@ void ShowValue(zem::I_Value const* value) {
     value->get_String(shortText, sizeof shortText);
     value->get_String(3).c_str();
     value->get_TypeString();
-    if (auto const array = zem::interface_cast<zem::I_ValueArray const>(value))
-        ShowAll(*array->get_Items());
-    if (auto const compound = zem::interface_cast<zem::I_ValueCompound const>(value))
-        ShowAll(*compound->get_Values());
+    if (auto const array = zem::interface_cast<zem::I_ValueArray const>(value)) {
+        auto const items = array->get_Items();
+        ShowAll(*items);
+    }
+    if (auto const compound = zem::interface_cast<zem::I_ValueCompound const>(value)) {
+        auto const members = compound->get_Values();
+        ShowAll(*members);
+    }
 }
 
 std::vector<Sample> Samples() {

@@ -104,7 +104,8 @@ TEST(ZipCompressor, ACloneHasASessionOfItsOwn) {
     auto const original = make_smart<ZipCompressor>(9, 32768);
     Bytes const plain = Noise(100);
     original->BeginCompress(plain);
-    Bytes const byClone = Compress(*original->Clone(), plain);
+    auto const clone = original->Clone();
+    Bytes const byClone = Compress(*clone, plain);
     EXPECT_TRUE(std::ranges::equal(original->NextCompressedPiece(), byClone));
 }
 

@@ -226,7 +226,8 @@ TEST(Value, CompareOrdersAcrossTypes) {
         SCOPED_TRACE(greater->get_String());
         EXPECT_LT(less->Compare(*greater), 0);
         EXPECT_GT(greater->Compare(*less), 0);
-        EXPECT_EQ(greater->Compare(*greater->Clone()), 0);
+        auto const copy = greater->Clone();
+        EXPECT_EQ(greater->Compare(*copy), 0);
     }
 }
 

@@ -197,15 +197,23 @@ TEST_F(Database, ALookupThatFoundNothingThrowsWhenItIsUsed) {
         {[&] { table->get_Field(0)->get_Value(); }, "I_Field"},
         {[&] { table->get_Field(table->get_FieldCount() + 1)->get_Name(); }, "I_Field"},
         {[&] { table->get_Field("typo")->get_Value(); }, "I_Field"},
-        {[&] { (*table->get_Field(0)).get_Value(); }, "I_Field"},
+        {[&] {
+             auto const field = table->get_Field(0);
+             (*field).get_Value();
+         },
+         "I_Field"},
         {[&] { noTable->get_FieldCount(); }, "I_Table"},
         {[&] { (*noTable).get_FieldCount(); }, "I_Table"},
     };
     for (auto const& [use, type] : cases) {
         EXPECT_EQ(ErrorOf<xFeatureError>(use), 0x0A502U);
-        EXPECT_TRUE(
-            test::WhatOf(use).starts_with("error 0x0A502: A null " + type + " was used: a lookup found nothing"))
-            << test::WhatOf(use);
+        std::string const what = test::WhatOf(use);
+        EXPECT_TRUE(what.starts_with("error 0x0A502: A null " + type + " was used: a lookup found nothing")) << what;
+        // Only a field's lookup says how fields are found.
+        EXPECT_EQ(what.find("Fields count from 1, and a name matches whatever the case of its ASCII letters") !=
+                      std::string::npos,
+                  type == "I_Field")
+            << what;
     }
     EXPECT_EQ(table->get_Field(1)->get_Name(), "name"); // The table and the connection are as they were.
 }

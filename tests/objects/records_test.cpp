@@ -177,8 +177,21 @@ TEST_F(Records, ARecordThatCannotBeReachedIsNotDeleted) {
     ExpectFetch('d', 16, NothingFetched());
     server.Expect(kTableID, kGetRecordCount).Reply(U32(3));
     ExpectFetch('d', 16, NothingFetched());
-    EXPECT_EQ(ErrorOf<xTableError>([&] { table->DeleteRecord(17); }), kErrorNoCurrentRecord);
+    try {
+        table->DeleteRecord(17);
+        ADD_FAILURE() << "deleted a record that is not there";
+    } catch (xTableError const& error) {
+        EXPECT_EQ(error.get_ErrorCode(), kErrorNoCurrentRecord);
+        EXPECT_EQ(error.get_Text(1), "");
+        EXPECT_TRUE(std::string_view(error.what()).starts_with("error 0x70504: There is no record 17 to delete"))
+            << error.what();
+    }
+    // The fields still show record 1, which is no longer current.
+    EXPECT_EQ(table->get_RecID(), 1U);
+    EXPECT_EQ(Shown(), "p1 10");
     EXPECT_EQ(ErrorOf<xTableError>([&] { table->DeleteRecord(); }), kErrorNoCurrentRecord);
+    EXPECT_TRUE(test::WhatOf([&] { table->UpdateRecord(); }).find("the last put_RecID found no such record") !=
+                std::string::npos);
 }
 
 TEST_F(Records, ATableOfEveryEverydayKindIsWalkedAndEdited) {

@@ -157,12 +157,16 @@ TEST_F(SqlStatement, BindsAtTheIndexAndRefusesAGap) {
         }
         return std::string("none");
     };
-    EXPECT_EQ(refusal([&] { it->Bind_int32(1, 7); }), "The index 1 is past the end of a row of 0 values.");
+    EXPECT_EQ(refusal([&] { it->Bind_int32(1, 7); }),
+              "The index 1 is past the end of a row of 0 values. Bindings count from 0, and the next one of this row "
+              "is 0.");
     ExpectBindings(U32(0) + U32(0));
     it->Bind_string(0, "a");
-    EXPECT_EQ(refusal([&] { it->Bind_null(2); }), "The index 2 is past the end of a row of 1 values.");
-    EXPECT_EQ(refusal([&] { it->Bind_value(~0U, CreateValueLong(1)); }),
-              "The index 4294967295 is past the end of a row of 1 values.");
+    EXPECT_EQ(refusal([&] { it->Bind_null(2); }), "The index 2 is past the end of a row of 1 values. Bindings count "
+                                                  "from 0, and the next one of this row is 1.");
+    EXPECT_TRUE(refusal([&] {
+                    it->Bind_value(~0U, CreateValueLong(1));
+                }).starts_with("The index 4294967295 is past the end of a row of 1 values."));
     ExpectRow({TextValue(u"a")});
 }
 

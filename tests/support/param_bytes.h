@@ -20,6 +20,9 @@ inline std::string Unhex(std::string hex) {
 
 class MemoryStream final : public zem::RefCounted<zem::Faces<>, zem::Typed_Stream<std::endian::big>> {
 public:
+    using Typed_Stream::get; // The numbers' overloads, which the ones below would hide.
+    using Typed_Stream::put;
+
     std::string bytes;
 
     I_OStream& put(void const* data, unsigned int size) override {

@@ -59,11 +59,14 @@ public:
             ThrowNullObject(__PRETTY_FUNCTION__);
         return mObject;
     }
-    T& operator*() const {
+    T& operator*() const& {
         if (!mObject) [[unlikely]]
             ThrowNullObject(__PRETTY_FUNCTION__);
         return *mObject;
     }
+    /// Not on a temporary, whose object may die with it before the reference is used, as in
+    /// `for (String const& name : *center->GetSubscribedChannels())`. Name the pointer first: `auto const names = ...`.
+    T& operator*() const&& = delete;
     explicit operator bool() const noexcept { return mObject != nullptr; }
 
     template <class U>

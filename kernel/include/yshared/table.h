@@ -39,9 +39,10 @@ public:
     virtual unsigned long long get_Size() const = 0;
 
     // These send nothing: they answer from the structure as it was last read. The count and the index, which starts
-    // at 1, leave out the system fields "RecID" and "OID"; the name, whose case is ignored, the id and the list include
-    // them. The list belongs to the table and shows later changes. Any operation that answers a table may read this
-    // one's structure again, so a loop that calls one must walk a copy of the list.
+    // at 1, leave out the system fields "RecID" and "OID"; the name, in which only ASCII letters are told apart from
+    // their case, the id and the list include them. The list belongs to the table and shows later changes. Any
+    // operation that answers a table may read this one's structure again, so a loop that calls one must walk a copy of
+    // the list.
     virtual unsigned short get_FieldCount() const = 0;
     virtual smart_ptr<I_Field> get_Field(unsigned short index) const = 0;
     virtual smart_ptr<I_Field> get_Field(String const& name) const = 0;
@@ -53,9 +54,11 @@ public:
     virtual bool get_EOF() const = 0;
     virtual bool get_BOF() const = 0;
 
-    /// The current record's, or 0. Sends nothing.
+    /// The RecID of the record that the fields show, or 0. Sends nothing.
     virtual unsigned int get_RecID() const = 0;
-    /// Moves to the record; false when there is none.
+    /// Moves to the record; false when there is none, even by the record count asked anew. The fields and `get_RecID`
+    /// then go on showing the record before, but none is current: until a move succeeds, `UpdateRecord()` and
+    /// `DeleteRecord()` throw `kErrorNoCurrentRecord`.
     virtual bool put_RecID(unsigned int recID) = 0;
 
     virtual long long get_OID() const = 0;
@@ -92,7 +95,8 @@ public:
 
     /// Answers the RecID of the new record, which becomes the current one; 0 when the server added none.
     virtual unsigned int AddRecord() = 0;
-    /// Moves to the record, deletes it, and moves on to a neighbour.
+    /// Moves to the record, deletes it, and moves on to a neighbour. A RecID that `put_RecID` cannot reach throws
+    /// `kErrorNoCurrentRecord` and sends nothing, and leaves no record current, as that failed move does.
     virtual void DeleteRecord(unsigned int recID = 0) = 0;
     /// Writes the values that the fields hold now, even to another record than the current one, and then moves there.
     virtual void UpdateRecord(unsigned int recID = 0) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The text services that the kernel's host supplies. The client library fills every hook when it is loaded. They are
-// atomic so that they can be filled again while other threads call them, as in `pyu_strlen(text)`.
+// The text services that the kernel's host supplies. The client library fills every hook when it is loaded. A hook is
+// called as the function that it holds, as in `pyu_strlen(text)`, and can be filled again while other threads call it.
 //
 // A text ends with a zero, and a length of -1 means "up to that terminator". Comparisons go by unsigned code units and
 // answer -1, 0 or 1. The suffix of a name gives the forms of the arguments: `u` for UTF-16, `a` for 8-bit text, which
@@ -11,11 +11,36 @@
 #include <yshared/fwd.h>
 
 #include <atomic>
+#include <utility>
 
 namespace zem {
 
 template <class Function>
-using Hook = std::atomic<Function*>;
+class Hook;
+
+/// An atomic pointer to a function, filled by assigning a function to it. A call loads the pointer once and calls it;
+/// calling a hook that was never filled is undefined.
+template <class Result, class... Arguments>
+class Hook<Result(Arguments...)> {
+public:
+    using Function = Result(Arguments...);
+
+    constexpr Hook() noexcept = default;
+    Hook(Hook const&) = delete;
+    Hook& operator=(Hook const&) = delete;
+
+    Hook& operator=(Function* function) noexcept {
+        mFunction.store(function);
+        return *this;
+    }
+
+    Function* load() const noexcept { return mFunction.load(); }
+
+    Result operator()(Arguments... arguments) const { return load()(std::forward<Arguments>(arguments)...); }
+
+private:
+    std::atomic<Function*> mFunction{nullptr};
+};
 
 /// The name of the encoding whose byte-order mark starts the bytes, or null. The mark's length is optional.
 YSHARED_API extern Hook<char const*(char const* bytes, int length, int* markLength)> pyu_detectUnicodeSignature;

@@ -44,7 +44,8 @@ protected:
     ScriptedPeer::Expectation Status(std::uint32_t code) { return server.Expect(0, code); }
 
     void SendRequest(std::string const& inlineFile = {}) {
-        PacketSnd request(*connection->get_OStream(), 1, kOperation, *connection);
+        auto const output = connection->get_OStream();
+        PacketSnd request(*output, 1, kOperation, *connection);
         if (!inlineFile.empty())
             PutFile(request, make_smart<Location>(inlineFile));
         request.Send();
@@ -53,7 +54,8 @@ protected:
     void GetInline(Params const& parameters, std::string const& path) {
         server.ExpectAny(kOperation).Reply(parameters);
         SendRequest();
-        PacketRcv reply(*connection->get_IStream(), *connection);
+        auto const input = connection->get_IStream();
+        PacketRcv reply(*input, *connection);
         reply.Recieve();
         GetFile(reply, make_smart<Location>(path));
     }
@@ -61,15 +63,18 @@ protected:
     /// Sends the operation's request and runs the mover.
     bool Move(Mover& mover, std::string const& path, bool uncompressed = false) {
         SendRequest();
-        return mover(make_smart<Location>(path), *connection->get_OStream(), *connection->get_IStream(),
-                     connection->get_Compressor(), connection->get_Is64bitConnection(), uncompressed);
+        auto const output = connection->get_OStream();
+        auto const input = connection->get_IStream();
+        return mover(make_smart<Location>(path), *output, *input, connection->get_Compressor(),
+                     connection->get_Is64bitConnection(), uncompressed);
     }
 
     /// Whether the peer's script is over, and nothing of the transfer is left to be taken for the next reply.
     bool IsInStep() {
         server.ExpectAny(kOperation).Reply(U32(0xD09E));
         SendRequest();
-        PacketRcv reply(*connection->get_IStream(), *connection);
+        auto const input = connection->get_IStream();
+        PacketRcv reply(*input, *connection);
         reply.Recieve();
         return reply.get_ULongParam() == 0xD09E && server.AwaitScript();
     }

@@ -73,7 +73,7 @@ protected:
     int peer = -1;
     unsigned short port = 0;
     smart_ptr<I_IStream> in = CreateSocketStream(1, 1440, false);
-    I_OStream& out = *interface_cast<I_OStream>(in);
+    I_OStream& out = dynamic_cast<I_OStream&>(*in); // Adds no reference: the tests let go of `in` alone.
     SOCK_Stream& socket = dynamic_cast<SOCK_Stream&>(*in);
 };
 

@@ -39,10 +39,12 @@ std::string Answer(std::string const& bytes) { return peer::Encode(79, Raw(bytes
 
 /// One request with these bytes, and the bytes of its reply.
 std::string Ask(I_Connection& connection, std::string const& bytes = "?") {
-    PacketSnd request(*connection.get_OStream(), 1, kQuestion, connection);
+    auto const output = connection.get_OStream();
+    PacketSnd request(*output, 1, kQuestion, connection);
     request.put_BinaryParam(bytes.data(), bytes.size());
     request.Send();
-    PacketRcv reply(*connection.get_IStream(), connection);
+    auto const input = connection.get_IStream();
+    PacketRcv reply(*input, connection);
     reply.Recieve();
     std::size_t const size = reply.get_BytesLeft();
     return {static_cast<char const*>(reply.BorrowBinaryParam(size)), size};

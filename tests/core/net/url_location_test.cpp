@@ -14,7 +14,8 @@ TEST(UrlLocation, ItsPathIsTheDatabaseNameAndACloneIsItsOwn) {
     location->put_DbName("stock");
     EXPECT_EQ(location->get_Path(), "stock");
 
-    auto const& copy = dynamic_cast<URL_Location const&>(*interface_cast<I_Location>(clone));
+    auto const located = interface_cast<I_Location>(clone);
+    auto const& copy = dynamic_cast<URL_Location const&>(*located);
     EXPECT_EQ(copy.get_HostAddress(), "localhost");
     EXPECT_EQ(copy.get_DbName(), "sales");
     EXPECT_EQ(copy.get_Port(), 15432);

@@ -1,5 +1,8 @@
 #include "tests/support/stand_in/server.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -10,6 +13,13 @@ namespace {
 
 constexpr std::uint32_t kClose = 2;
 constexpr std::uint32_t kOpenNotificationChannel = 19;
+
+/// Waits until the peer has hung up, or the socket has been shut down.
+void AwaitHangUp(int descriptor) {
+    pollfd socket{descriptor, POLLRDHUP, 0};
+    while (::poll(&socket, 1, -1) < 0 && errno == EINTR) {
+    }
+}
 
 struct Conversation {
     explicit Conversation(int descriptor) : socket(descriptor) {}
@@ -47,6 +57,13 @@ void Server::Listen(peer::Listener const& listener, void (Server::*converse)(pee
 void Server::Converse(peer::Socket& socket) {
     Client client(mDatabases, mSqliteFiles, mChannels, mOptions.wideIDs, mConnectionCount++);
     client.notificationPort = mNotificationListener.Port();
+    // A client that hangs up while its request runs, such as a long query, ends that work, which holds the others'.
+    std::atomic<bool> hasGone = false;
+    std::thread watcher([&] {
+        AwaitHangUp(socket.Descriptor());
+        hasGone = true;
+    });
+    StopWhen const stop(hasGone);
     try {
         std::unique_ptr<peer::Transport> const secured =
             mOptions.secure ? mOptions.secure(socket.Descriptor()) : nullptr;
@@ -63,9 +80,12 @@ void Server::Converse(peer::Socket& socket) {
     } catch (std::exception const& error) {
         std::cerr << "The stand-in server hangs up: " << error.what() << '\n';
     }
-    std::scoped_lock const lock(mMutex);
-    mChannels.Forget(client.ID());
+    {
+        std::scoped_lock const lock(mMutex);
+        mChannels.Forget(client.ID());
+    }
     socket.ShutDown();
+    watcher.join();
 }
 
 /// Takes a connection's way for notifications, and keeps it until the client closes it.

@@ -4,11 +4,19 @@
 
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 namespace stand_in {
 namespace {
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+// SQLite asks every this many steps of its machine whether to stop.
+constexpr int kStepsBetweenQuestions = 1000;
+
+thread_local std::atomic<bool> const* tStop = nullptr;
+
+int ShallStop(void*) { return tStop && tStop->load() ? 1 : 0; }
 
 void Require(sqlite3* database, int result, int expected = SQLITE_OK) {
     if (result != expected)
@@ -56,6 +64,10 @@ Value ValueAt(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
+StopWhen::StopWhen(std::atomic<bool> const& stop) : mOuter(std::exchange(tStop, &stop)) {}
+
+StopWhen::~StopWhen() { tStop = mOuter; }
+
 std::string Quoted(std::string const& name) {
     std::ostringstream text;
     text << std::quoted(name, '"', '"');
@@ -68,6 +80,7 @@ Storage::Storage() {
     mDatabase.reset(database, sqlite3_close);
     Require(database, result);
     sqlite3_limit(database, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_progress_handler(database, kStepsBetweenQuestions, ShallStop, nullptr);
 }
 
 Result Storage::Run(std::string const& sql, Row const& bindings) {
@@ -107,6 +120,9 @@ void Storage::RunTogether(std::vector<std::string> const& statements) {
         for (std::string const& statement : statements)
             Run(statement);
     } catch (Refusal const&) {
+        // Even for a client that has gone: the database is shared, and must not be left inside the savepoint.
+        std::atomic<bool> const never = false;
+        StopWhen const undisturbed(never);
         Run("ROLLBACK TO together");
         Run("RELEASE together");
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -36,6 +37,18 @@ struct Result {
     std::vector<std::string> declaredTypes; ///< Empty for a column that is an expression.
     std::vector<Row> rows;
     std::uint32_t changes = 0;
+};
+
+/// While it lives, the statements that this thread runs stop soon after `stop` turns true, and fail as interrupted: so
+/// the work of a client that has gone ends, and holds up no other.
+class StopWhen {
+public:
+    explicit StopWhen(std::atomic<bool> const& stop);
+    StopWhen(StopWhen const&) = delete;
+    ~StopWhen();
+
+private:
+    std::atomic<bool> const* mOuter;
 };
 
 /// A name as SQL writes it, whatever it holds: `"a ""b"""`.
