@@ -6,6 +6,7 @@
 #include <yclient/yclient.h>
 
 #include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -48,15 +49,14 @@ auto SmallRequest(Session const& session) {
     return [&] { Check(session.table->get_RecordCount() == kRecordCount, "The record count is wrong."); };
 }
 
-/// The system calls of `SmallRequest` and nothing else, on the same socket.
+/// What `SmallRequest` sends, on the same socket, and its whole reply in one receive.
 auto BareRequest(Session const& session) {
     return [socket = session.connection->get_IStream()->get_Handle()] {
         constexpr char kRequest[] = "\xF2\xF2\xF2\xF2\0\0\0\x1E\x03\x76\0\0\0\x03\x10\x43\xCC\x09\0\0\0\0\0\0\0\0"
                                     "\xF4\xF4\xF4\xF4";
         Check(send(socket, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) > 0, "The bare request was not sent.");
-        char reply[24];
-        for (ssize_t const size : {4, 4, 2, 24})
-            Check(recv(socket, reply, size, 0) == size, "The bare reply is short.");
+        char reply[34];
+        Check(recv(socket, reply, sizeof reply, MSG_WAITALL) == sizeof reply, "The bare reply is short.");
     };
 }
 
@@ -67,6 +67,17 @@ double RequestTime(Session const& session) {
 double RequestAllocations(Session const& session) {
     constexpr unsigned int kRequests = 1000;
     return Allocations(Repeated(kRequests, SmallRequest(session))) / kRequests;
+}
+
+// A system call that changes nothing, by which a trace of the process finds the work that it counts.
+void Mark(std::string_view words) { [[maybe_unused]] auto const refused = write(-1, words.data(), words.size()); }
+
+double TracedRequests(Session const& session) {
+    constexpr unsigned int kRequests = 1000;
+    Mark("counted work begins");
+    Repeated(kRequests, SmallRequest(session))();
+    Mark("counted work ends");
+    return kRequests;
 }
 
 double CountedRequests(Session const& session) {
@@ -175,11 +186,13 @@ double DownloadMiB(Session const& session) {
     return bytes / kMiB;
 }
 
-// Those that are "counted" are for callgrind, and answer the number by which its count is to be divided.
+// Those that are "counted" are for callgrind and those that are "traced" for strace: they answer the number by which
+// the count is to be divided.
 std::map<std::string_view, double (*)(Session const&)> const kFigures{
     {"request-time", RequestTime},
     {"request-allocations", RequestAllocations},
     {"counted-requests", CountedRequests},
+    {"traced-requests", TracedRequests},
     {"long-request-ms", LongRequestMilliseconds},
     {"counted-rows", CountedRows<kRows>},
     {"counted-rows-fields", CountedRows<kRows, EWay::kFieldsOnce>},

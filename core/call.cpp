@@ -100,8 +100,7 @@ void Exchange::Receive() {
             throw;
         std::rethrow_exception(mTransferFailure);
     }
-    if (mReply.get_Command() != mReplyCode) // The connection's check, without a call for the reply that it expects.
-        Connection().VerifyResponse(mReply, mReplyCode);
+    Connection().VerifyResponse(mReply, mReplyCode);
     if (mTransferFailure)
         std::rethrow_exception(mTransferFailure);
 }

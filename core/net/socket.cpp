@@ -111,18 +111,24 @@ bool SOCK_Stream::AwaitReadable() {
     return outcome == EWait::kReady;
 }
 
+long SOCK_Stream::recv_some(void* buffer, unsigned int size) {
+    for (;;) {
+        if (mReadDeadline != kNever && !AwaitReadable())
+            return -1;
+        if (ssize_t const received = ::recv(mHandle, buffer, size, 0); received >= 0 || errno != EINTR)
+            return received;
+    }
+}
+
 long SOCK_Stream::recv_n(void* buffer, unsigned int size) {
     long total = 0;
     while (total < size) {
-        if (mReadDeadline != kNever && !AwaitReadable())
+        long const received = recv_some(static_cast<char*>(buffer) + total, size - total);
+        if (received < 0)
             return -1;
-        ssize_t const received = ::recv(mHandle, static_cast<char*>(buffer) + total, size - total, 0);
-        if (received > 0)
-            total += received;
-        else if (received == 0)
+        if (received == 0)
             break;
-        else if (errno != EINTR)
-            return -1;
+        total += received;
     }
     return total;
 }

@@ -56,8 +56,10 @@ public:
     /// -1 before the connect and after the close.
     int get_handle() const noexcept { return mHandle; }
 
+    /// Answers what has arrived, at least one byte and at most `size`, once it has; 0 when the peer has closed, or -1.
+    virtual long recv_some(void* buffer, unsigned int size);
     /// Answers `size`, less when the peer closed first, or -1.
-    virtual long recv_n(void* buffer, unsigned int size);
+    long recv_n(void* buffer, unsigned int size);
     /// Answers `size` or -1.
     virtual long send_n(void const* bytes, unsigned int size);
 

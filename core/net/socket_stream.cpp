@@ -73,32 +73,78 @@ I_OStream& Binary_Socket_Stream::PutText(Unit const* text, int length) {
 I_OStream& Binary_Socket_Stream::put(unsigned short const* text, int length) { return PutText(text, length); }
 I_OStream& Binary_Socket_Stream::put(char const* text, int length) { return PutText(text, length); }
 
+// Most reads take bytes that have arrived, and cost a copy.
 I_IStream& Binary_Socket_Stream::get(void* buffer, unsigned int size) {
-    DoGet(buffer, size);
+    if (size <= mArrivedEnd - mArrivedNext && !mIsAtPacketStart && !mIsInvalid) [[likely]] {
+        std::copy_n(mArrived.get() + mArrivedNext, size, static_cast<unsigned char*>(buffer));
+        mArrivedNext += size;
+        mLastCount.store(size, std::memory_order_relaxed);
+    } else {
+        GetMissing(static_cast<unsigned char*>(buffer), size);
+    }
     if (mLog)
         LogTraffic(0, size);
     return *this;
 }
 
-// A ping stands between packets, so within a packet the same four bytes are data: a length, or the checksum that ends
-// compressed bytes. A ping shows that the server is still at work on the reply, so the reply's time starts again.
-I_IStream& Binary_Socket_Stream::get(unsigned int& value) {
-    Typed_Stream::get(value);
-    if (value == sInternalPingValue) [[unlikely]]
-        SkipPings(value);
-    mIsAtPacketStart = false;
-    return *this;
+void Binary_Socket_Stream::GetMissing(unsigned char* buffer, unsigned int size) {
+    if (mIsInvalid || mSocket.get_handle() < 0)
+        FailSocket(kErrorStreamRead);
+    if (std::exchange(mIsAtPacketStart, false) && mSocket.get_IsPinged())
+        SkipPings();
+    if (size <= kArrivedCapacity) {
+        AwaitArrived(size);
+        std::copy_n(mArrived.get() + mArrivedNext, size, buffer);
+        mArrivedNext += size;
+        mLastCount.store(size, std::memory_order_relaxed);
+        return;
+    }
+
+    // Longer than the read buffer: what has arrived of it, and the rest straight into its place.
+    unsigned int const early = mArrivedEnd - mArrivedNext;
+    std::copy_n(mArrived.get() + mArrivedNext, early, buffer);
+    mArrivedNext = mArrivedEnd = 0;
+    long const received = mSocket.recv_n(buffer + early, size - early);
+    if (received < 0)
+        FailSocket(kErrorStreamRead);
+    unsigned long const total = early + received;
+    mLastCount.store(total, std::memory_order_relaxed);
+    if (total < size)
+        FailSocket(total == 0 ? kErrorEndOfStream : kErrorShortRead);
 }
 
-void Binary_Socket_Stream::SkipPings(unsigned int& value) {
-    if (!mIsAtPacketStart || !mSocket.get_IsPinged())
+// Receives until at least `size` bytes have arrived, each time whatever has come, up to the read buffer. After a failed
+// receive, what has arrived stays for a later read; once the peer has closed, what came of the value goes with it.
+void Binary_Socket_Stream::AwaitArrived(unsigned int size) {
+    unsigned int const arrived = mArrivedEnd - mArrivedNext;
+    if (arrived >= size)
         return;
-    do {
+    std::copy_n(mArrived.get() + mArrivedNext, arrived, mArrived.get());
+    mArrivedNext = 0;
+    mArrivedEnd = arrived;
+    while (mArrivedEnd < size) {
+        long const received = mSocket.recv_some(mArrived.get() + mArrivedEnd, kArrivedCapacity - mArrivedEnd);
+        if (received < 0)
+            FailSocket(kErrorStreamRead);
+        if (received == 0) {
+            unsigned int const lost = std::exchange(mArrivedEnd, 0);
+            mLastCount.store(lost, std::memory_order_relaxed);
+            FailSocket(lost == 0 ? kErrorEndOfStream : kErrorShortRead);
+        }
+        mArrivedEnd += received;
+    }
+}
+
+// A ping stands between packets, so within a packet the same four bytes are data: a length, or the checksum that ends
+// compressed bytes. A ping shows that the server is still at work on the reply, so the reply's time starts again.
+void Binary_Socket_Stream::SkipPings() {
+    for (AwaitArrived(4); LoadBigEndian<unsigned int>(mArrived.get() + mArrivedNext) == sInternalPingValue;
+         AwaitArrived(4)) {
         if (mSocket.get_IsWoken()) // The server's pings, read from what is left, must not hold it up.
             ThrowClosedWhileWaiting();
+        mArrivedNext += 4;
         mSocket.BeginReply();
-        Typed_Stream::get(value);
-    } while (value == sInternalPingValue);
+    }
 }
 
 unsigned int Binary_Socket_Stream::PushZombiPacket() {
@@ -122,7 +168,7 @@ void Binary_Socket_Stream::AppendBuffer(unsigned char const* bytes, unsigned int
     mBuffered += size;
 }
 
-// These two are inline, because they run for every value that is sent or received.
+// Inline, because it runs for every request that is sent.
 inline void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
     try {
         if (mIsInvalid || mSocket.send_n(bytes, size) != size)
@@ -132,15 +178,6 @@ inline void Binary_Socket_Stream::DoPut(void const* bytes, unsigned int size) {
         throw;
     }
     mLastCount.store(size, std::memory_order_relaxed);
-}
-
-inline void Binary_Socket_Stream::DoGet(void* buffer, unsigned int size) {
-    long const received = mIsInvalid || mSocket.get_handle() < 0 ? -1 : mSocket.recv_n(buffer, size);
-    if (received < 0)
-        FailSocket(kErrorStreamRead);
-    mLastCount.store(received, std::memory_order_relaxed);
-    if (received < size)
-        FailSocket(received == 0 ? kErrorEndOfStream : kErrorShortRead);
 }
 
 // A socket that another thread has woken, and not yet closed, fails because the connection is being closed.

@@ -5,13 +5,16 @@
 #include <yshared/log_file.h>
 #include <yshared/typed_stream.h>
 
+#include <memory>
 #include <vector>
 
 namespace zem {
 
 /// The two ends of a connection as one stream of big-endian values. Writes are gathered until the buffer is full or
-/// `Flush` is called; each read takes exactly its value from the socket. A failed write invalidates the stream, since
-/// nobody knows how much of it the peer got. Over a plain socket, one thread may write while another reads.
+/// `Flush` is called. Reads take their bytes from what one receive brought, whatever had arrived up to the read buffer,
+/// and receive again only for what has not; bytes that came early wait there for the next read. A read longer than
+/// that buffer goes straight into its target. A failed write invalidates the stream, since nobody knows how much of it
+/// the peer got. Over a plain socket, one thread may write while another reads.
 class Binary_Socket_Stream : public Typed_Stream<std::endian::big> {
 public:
     using Typed_Stream::get;
@@ -31,9 +34,8 @@ public:
     I_OStream& put(unsigned short const* text, int length) final;
     I_OStream& put(char const* text, int length) final;
 
+    /// Over TLS with a time-out, the first read of a packet skips the server's pings before it, and only there.
     I_IStream& get(void* buffer, unsigned int size) final;
-    /// Over TLS with a time-out, skips the server's pings before the first word of a packet, and only there.
-    I_IStream& get(unsigned int& value) final;
     /// Does nothing: a socket has no end to copy up to.
     I_IStream& get(I_OStream&) final { return *this; }
 
@@ -42,7 +44,7 @@ public:
     void Invalidate() final { mIsInvalid = true; }
     /// The stream is out of step with the server, for good.
     bool get_IsInvalid() const { return mIsInvalid; }
-    /// The next `get(unsigned int&)` reads the packet's first word.
+    /// The next read starts a packet.
     void BeginPacket() final {
         mIsAtPacketStart = true;
         mSocket.BeginReply();
@@ -52,22 +54,30 @@ public:
     void EnableLogging(bool enable);
 
 protected:
-    Binary_Socket_Stream(SOCK_Stream& socket, unsigned int bufferSize) : mSocket(socket), mBuffer(bufferSize) {}
+    Binary_Socket_Stream(SOCK_Stream& socket, unsigned int bufferSize)
+        : mSocket(socket), mBuffer(bufferSize), mArrived(new unsigned char[kArrivedCapacity]) {}
 
 private:
+    /// The most that one receive takes. A reply of up to this length needs one, when it has arrived whole.
+    static constexpr unsigned int kArrivedCapacity = 16 << 10;
+
     template <class Unit>
     I_OStream& PutText(Unit const* text, int length);
 
     void AppendBuffer(unsigned char const* bytes, unsigned int size);
     void DoPut(void const* bytes, unsigned int size);
-    void DoGet(void* buffer, unsigned int size);
-    [[gnu::noinline]] void SkipPings(unsigned int& value);
+    [[gnu::noinline]] void GetMissing(unsigned char* buffer, unsigned int size);
+    void SkipPings();
+    void AwaitArrived(unsigned int size);
     [[noreturn, gnu::noinline, gnu::cold]] void FailSocket(unsigned int code);
     void LogTraffic(unsigned int sent, unsigned int received);
 
     SOCK_Stream& mSocket;
     std::vector<unsigned char> mBuffer;
     unsigned int mBuffered = 0;
+    std::unique_ptr<unsigned char[]> const mArrived; // Received and not yet read: from `mArrivedNext` to `mArrivedEnd`.
+    unsigned int mArrivedNext = 0;
+    unsigned int mArrivedEnd = 0;
     unsigned int mZombies = 0;
     std::atomic<bool> mIsInvalid = false;
     bool mIsAtPacketStart = false;

@@ -157,17 +157,12 @@ void SSL_SOCK_Stream::VerifyServer() const {
         throw xSSLError(kErrorTlsCertificate, X509_verify_cert_error_string(result));
 }
 
-long SSL_SOCK_Stream::recv_n(void* buffer, unsigned int size) {
-    for (std::size_t total = 0; total < size;) {
-        std::size_t received = 0;
-        auto const read = [&] {
-            return SSL_read_ex(mSession, static_cast<char*>(buffer) + total, size - total, &received);
-        };
-        if (!mIsEstablished || Complete(read, get_Timeout(), get_ReadDeadline()) != SSL_ERROR_NONE)
-            return -1;
-        total += received;
-    }
-    return size;
+long SSL_SOCK_Stream::recv_some(void* buffer, unsigned int size) {
+    std::size_t received = 0;
+    auto const read = [&] { return SSL_read_ex(mSession, buffer, size, &received); };
+    if (!mIsEstablished || Complete(read, get_Timeout(), get_ReadDeadline()) != SSL_ERROR_NONE)
+        return -1;
+    return static_cast<long>(received);
 }
 
 long SSL_SOCK_Stream::send_n(void const* bytes, unsigned int size) {

@@ -14,8 +14,9 @@ public:
     explicit SSL_SOCK_Stream(unsigned int timeoutSeconds);
     ~SSL_SOCK_Stream() override;
 
-    /// Both answer `size` or -1.
-    long recv_n(void* buffer, unsigned int size) override;
+    /// What one record holds, up to `size`, or -1; never 0, since the end of a session is a failure here.
+    long recv_some(void* buffer, unsigned int size) override;
+    /// Answers `size` or -1.
     long send_n(void const* bytes, unsigned int size) override;
 
     void close(bool graceful) noexcept override;

@@ -18,6 +18,8 @@ protected:
     static constexpr unsigned int kTrailerSize = 4;
     // What a frame adds to the compressed bytes: magic, three lengths, trailer.
     static constexpr unsigned int kFrameOverhead = 20;
+    // A frame's magic and its three lengths.
+    static constexpr unsigned int kHeadSize = 16;
 
     Packet(I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit) noexcept
         : mConverter(converter), mCompressor(std::move(compressor)), mIs64bit(is64bit) {}
@@ -221,8 +223,9 @@ public:
 private:
     void DiscardLateReplies();
     void ReadPacket();
-    void ReadPlain();
-    void ReadFrame();
+    /// Both read on from the magic at the start of `head`, which has room for the frame's.
+    void ReadPlain(unsigned char* head);
+    void ReadFrame(unsigned char* head);
     unsigned char* Allocate(unsigned int length);
     void ParseHeader();
 

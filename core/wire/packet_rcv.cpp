@@ -63,12 +63,14 @@ void PacketRcv::ReadPacket() {
     bool hasBegun = false;
     mStream.BeginPacket();
     try {
-        auto const magic = Read<unsigned int>(mStream);
+        unsigned char head[kHeadSize];
+        mStream.get(head, 4);
         hasBegun = true;
+        auto const magic = LoadBigEndian<unsigned int>(head);
         if (magic == kPacketMagic)
-            ReadPlain();
+            ReadPlain(head);
         else if (magic == kFrameMagic && Compressor())
-            ReadFrame();
+            ReadFrame(head);
         else
             ThrowMalformedReply();
         ParseHeader();
@@ -85,17 +87,22 @@ void PacketRcv::ReadPacket() {
     }
 }
 
-void PacketRcv::ReadPlain() {
-    auto const length = Read<unsigned int>(mStream);
-    mVersion = Read<unsigned short>(mStream);
+// Each read waits for no byte that the reply's own words do not promise.
+void PacketRcv::ReadPlain(unsigned char* head) {
+    mStream.get(head + 4, kPreambleSize - 4);
+    auto const length = LoadBigEndian<unsigned int>(head + 4);
+    mVersion = LoadBigEndian<unsigned short>(head + 8);
     CheckVersion(mVersion);
-    mStream.get(Allocate(length) + kPreambleSize, length - kPreambleSize);
+    unsigned char* const bytes = Allocate(length);
+    std::memcpy(bytes, head, kPreambleSize);
+    mStream.get(bytes + kPreambleSize, length - kPreambleSize);
 }
 
-void PacketRcv::ReadFrame() {
-    auto const frameLength = Read<unsigned int>(mStream);
-    auto const plainLength = Read<unsigned int>(mStream);
-    auto const compressedLength = Read<unsigned int>(mStream);
+void PacketRcv::ReadFrame(unsigned char* head) {
+    mStream.get(head + 4, kHeadSize - 4);
+    auto const frameLength = LoadBigEndian<unsigned int>(head + 4);
+    auto const plainLength = LoadBigEndian<unsigned int>(head + 8);
+    auto const compressedLength = LoadBigEndian<unsigned int>(head + 12);
     if (frameLength != 0ULL + compressedLength + kFrameOverhead ||
         plainLength > mCompressor->get_PlainBound(compressedLength))
         ThrowMalformedReply();

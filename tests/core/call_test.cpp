@@ -1,6 +1,7 @@
 // The memory that requests and replies borrow from their connection, and the steps that are declared atomic. This
 // program counts what each thread takes through `operator new`, so that a test can tell what a request costs.
 
+#include "core/connection.h"
 #include "core/kinds.h"
 #include "core/proxy.h"
 #include "tests/support/connected_test.h"
@@ -171,6 +172,39 @@ TEST_F(Requests, DeclaredStepsKeepTheLockUnlessTheConnectionCloses) {
     EXPECT_EQ(lock.get_RecursionCount(), 0U);
     unlock.TakeBack();
     EXPECT_EQ(lock.get_RecursionCount(), 1U);
+}
+
+/// A connection whose check of replies counts them.
+class CountingChecks final : public YC_Connection {
+public:
+    explicit CountingChecks(std::uint16_t port)
+        : YC_Connection("127.0.0.1", "user", "secret", nullptr, port, 0, nullptr) {}
+
+    void VerifyResponse(I_PacketRcv& reply, unsigned int expectedCode) const override {
+        ++checks;
+        YC_Connection::VerifyResponse(reply, expectedCode);
+    }
+
+    mutable int checks = 0;
+};
+
+// The check is the connection's own, so that one which overrides it sees every reply, the accepted ones too.
+TEST(ReplyCheck, AnOverrideSeesEveryReplyOfACall) {
+    ScriptedPeer server;
+    yclient::YestraInitC();
+    auto const connection = make_smart<CountingChecks>(server.Port());
+    connection->Open();
+    auto const thing = MakeProxy<Thing>(5, connection);
+    int const before = connection->checks;
+
+    server.ExpectAny(0xEC40).Reply(U32(3));
+    EXPECT_EQ(thing->Call(kEcho, 1), 3U);
+    server.ExpectAny(0xEC40).Fail(0x12345, "refused");
+    EXPECT_EQ(ErrorOf([&] { thing->Call(kEcho, 1); }), 0x12345U);
+    EXPECT_EQ(connection->checks, before + 2);
+
+    connection->Close(true);
+    yclient::YestraShutDownC();
 }
 
 #ifndef NDEBUG

@@ -7,6 +7,7 @@
 
 using namespace zem;
 using namespace peer;
+using namespace std::literals;
 
 namespace {
 
@@ -207,6 +208,30 @@ TEST_F(Packets, AReplyCutOffInTheMiddleIsNotLateButLost) {
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Receive(); }), 0x6050AU);
     EXPECT_EQ(input->PopZombiPacket(), 0U);
     EXPECT_EQ(ErrorOf<xStreamError>([&] { Request().Send(); }), 0x6050BU);
+}
+
+// One receive may bring a reply and the start of the next, cut anywhere; those bytes wait in the stream for their
+// reply. A reply longer than the stream's buffer takes only its own bytes.
+TEST_F(Packets, BytesOfTheNextReplyThatComeWithOneWaitForIt) {
+    std::string const seven =
+        "\xF2\xF2\xF2\xF2\0\0\0\x22\x03\x76\0\0\0\0\0\0\0\x4F\0\0\0\x01\0\0\0\x04\0\0\0\x07\xF4\xF4\xF4\xF4"s;
+    std::string eight = seven;
+    eight[29] = 8;
+    for (std::size_t const cut : {1, 4, 15, 16, 17, 33, 34}) {
+        SCOPED_TRACE(cut);
+        server.SendBytes(seven + eight.substr(0, cut));
+        EXPECT_EQ(Receive().get_ULongParam(), 7U);
+        server.SendBytes(eight.substr(cut));
+        EXPECT_EQ(Receive().get_ULongParam(), 8U);
+    }
+
+    std::string const bytes(100'000, 'x');
+    server.SendBytes(Encode(79, Raw(bytes), 886, false) + seven + eight.substr(0, 20));
+    EXPECT_TRUE(bytes ==
+                std::string_view(static_cast<char const*>(Receive().BorrowBinaryParam(bytes.size())), bytes.size()));
+    EXPECT_EQ(Receive().get_ULongParam(), 7U);
+    server.SendBytes(eight.substr(20));
+    EXPECT_EQ(Receive().get_ULongParam(), 8U);
 }
 
 TEST_F(Packets, OnlyAReaderWithACompressorTakesAFrame) {

@@ -6,6 +6,7 @@
 
 #include <yshared/typed_stream.h>
 
+#include <array>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,14 +48,19 @@ public:
             mUnread += more;
         }
         mUnread.erase(0, mUnread.copy(static_cast<char*>(buffer), size));
+        TellHead(static_cast<unsigned char const*>(buffer), size);
         return *this;
     }
 
     I_IStream& get(unsigned int& word) override {
+        bool const isInHead = mHeadRead < kHeadSize; // Then the read above has told it.
         Typed_Stream::get(word);
-        mServer.OnWordRead(word);
+        if (!isInHead)
+            mServer.OnWordRead(word);
         return *this;
     }
+
+    void BeginPacket() override { mHeadRead = 0; }
 
     unsigned int PopZombiPacket() override { return mLateReplies > 0 ? mLateReplies-- : 0; }
     unsigned int PushZombiPacket() override { return ++mLateReplies; }
@@ -71,9 +77,23 @@ public:
     void Close() override {}
 
 private:
+    static constexpr std::size_t kHeadSize = 16; // Up to a frame's last length.
+
+    // Tells the words of a packet's head as its reads complete them, the lengths among them.
+    void TellHead(unsigned char const* bytes, std::size_t size) {
+        std::size_t const before = mHeadRead;
+        std::size_t const taken = std::min(size, kHeadSize - before);
+        std::copy_n(bytes, taken, mHead.begin() + before);
+        mHeadRead += taken;
+        for (std::size_t word = before / 4 * 4; word + 4 <= mHeadRead; word += 4)
+            mServer.OnWordRead(LoadBigEndian<unsigned int>(mHead.data() + word));
+    }
+
     MemoryServer& mServer;
     std::uintptr_t mStackLimit;
     std::string mUnread;
+    std::array<unsigned char, kHeadSize> mHead{};
+    std::size_t mHeadRead = kHeadSize; // Outside a packet, all of it.
     unsigned int mLateReplies = 0;
     bool mIsInvalid = false;
 };
@@ -122,21 +142,17 @@ public:
         SOCK_Stream::close(graceful);
     }
 
-    long recv_n(void* buffer, unsigned int size) override {
+    long recv_some(void* buffer, unsigned int size) override {
         mServer.OnReading();
-        while (mUnread.size() < size) {
-            std::string more;
+        if (mUnread.empty()) {
             try {
-                more = mServer.Speak();
+                mUnread = mServer.Speak();
             } catch (xStreamError const&) {
                 // A TLS socket gives up with an exception of its own; a plain one that fails answers -1.
                 if (mIsPinged)
                     throw xSSLError(kErrorTls, "timeout error");
                 return -1;
             }
-            if (more.empty())
-                break;
-            mUnread += more;
         }
         std::size_t const received = mUnread.copy(static_cast<char*>(buffer), size);
         mUnread.erase(0, received);

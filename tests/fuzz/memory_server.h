@@ -26,7 +26,8 @@ public:
     /// Each read from a socket, on the thread that reads.
     virtual void OnReading() {}
 
-    /// Each ULong that the client reads from the stream itself, rather than from a packet that has arrived.
+    /// Each ULong that the client reads from the stream itself, rather than from a packet that has arrived: the words
+    /// of a packet's head, and the others that it reads as words.
     virtual void OnWordRead(unsigned int /*word*/) {}
 };
 

@@ -173,6 +173,17 @@ TEST_F(Tls, APingIsSkippedOnlyWhereAPacketWouldBegin) {
     EXPECT_EQ(Open(greeting.Port(), "localhost", kShortTimeout)->get_ID(), 0xF1F2F3F4U);
 }
 
+// Pings that come in one record with a reply, before it and after it: each is taken where a reply begins, the same
+// bytes inside the reply are its own, and the start of the next reply waits for it.
+TEST_F(Tls, PingsThatComeWithAReplyAreTakenWhereAReplyBegins) {
+    auto const connection = Open(server.Port(), "localhost", kShortTimeout);
+    std::string const next = Answer("b");
+    server.ExpectAny(kQuestion).SendBytes(kPing + Answer(kPing) + kPing + next.substr(0, 6));
+    server.ExpectAny(kQuestion).SendBytes(next.substr(6));
+    EXPECT_EQ(Ask(*connection), kPing);
+    EXPECT_EQ(Ask(*connection), "b");
+}
+
 TEST_F(Tls, RawBytesThatLookLikeAPingAreData) {
     auto const connection = Open(server.Port());
     server.ExpectAny(kQuestion).SendBytes(Answer("!")).SendBytes(kPing);
