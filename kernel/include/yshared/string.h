@@ -23,6 +23,8 @@ struct StoredText {
     bool isSingleByte = true;
 
     std::size_t ByteLength() const noexcept { return std::size_t{length} * (isSingleByte ? 1 : 2); }
+    /// Whether a holder of this form takes the text as it is: an empty text has either form.
+    bool IsInForm(bool isSingleByteForm) const noexcept { return isSingleByte == isSingleByteForm || length == 0; }
 };
 
 /// Text held either as 8-bit bytes or as UTF-16, which is also how it travels. Where the two forms meet, the bytes
