@@ -85,10 +85,11 @@ protected:
         return mCells && get_RecID() <= CellCount() && CellCount() - get_RecID() >= records;
     }
 
-    /// The direct road of `Kind`, unless the column lacks a cell for any of the next `records` or `Kind::LendCells(reply)`
-    /// refuses: then the road of `GetData`. A kind reads a cell's content with `ReadContent(cell, reply)`, and may read
-    /// the content of `kLeastContent` bytes at least in place (`ReadContentAt`, as `ReadCellByRule` says); it makes the
-    /// cell of a value emptied for a null with `EmptyCell()`, and loads one with its `LoadValue`.
+    /// The direct road of `Kind`, unless the column lacks a cell for any of the next `records` or
+    /// `Kind::LendCells(reply)` refuses: then the road of `GetData`. A kind reads a cell's content with
+    /// `ReadContent(cell, reply)`, and may read the content of `kLeastContent` bytes at least in place
+    /// (`ReadContentAt`, as `ReadCellByRule` says); it makes the cell of a value emptied for a null with `EmptyCell()`,
+    /// and loads one with its `LoadValue`.
     template <class Kind>
     I_Buffered_Field::CellReader BeginDirectRoad(PacketRcv& reply, unsigned int records) {
         if (!HoldsNext(records) || !static_cast<Kind&>(*this).LendCells(reply))

@@ -125,9 +125,7 @@ protected:
     bool IsInColumn() const { return mPosition < mCount; }
     unsigned int CellCount() const { return mCount; }
     bool IsRecordNull() const { return IsRecordNullAt(mPosition); }
-    bool IsRecordNullAt(unsigned int position) const {
-        return mHasHadNull && mNullBits.get()->Test(position + 1);
-    }
+    bool IsRecordNullAt(unsigned int position) const { return mHasHadNull && mNullBits.get()->Test(position + 1); }
 
     /// What a cell of a record means, on either road. An absent one repeats the cell before, and at record 0 stores the
     /// value as it stands; a null sets the bit (`Road::Null`), or empties a value that cannot be null (`Road::Empty`);

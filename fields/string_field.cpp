@@ -104,9 +104,8 @@ bool YC_String_BufferedPolicy::LendCells(PacketRcv& reply) {
 }
 
 // A text in the value's form, or empty, as the reply holds it.
-[[gnu::always_inline]] inline unsigned int YC_String_BufferedPolicy::ReadContentAt(TextCell& cell,
-                                                                                  unsigned char const* entry,
-                                                                                  unsigned int left) {
+[[gnu::always_inline]] inline unsigned int
+YC_String_BufferedPolicy::ReadContentAt(TextCell& cell, unsigned char const* entry, unsigned int left) {
     auto const units = LoadBigEndian<unsigned int>(entry);
     StoredText const text{entry, units, entry[kStringHeadSize - 1] != 0};
     unsigned long long const size = units == 0 ? sizeof kEmptyHead : kStringHeadSize + text.ByteLength();
