@@ -119,10 +119,14 @@ private:
 
         [[gnu::always_inline]] static unsigned int ContentAt(Kind& self, unsigned char const* content,
                                                              unsigned int left) {
-            unsigned int const size = self.ReadContentAt(CellOf(self), content, left);
-            if (size != 0 && self.IsRecordNull()) [[unlikely]]
-                self.put_IsNull_internal(false);
-            return size;
+            return self.ReadContentAt(CellOf(self), content, left);
+        }
+        /// The blanked flag waits for `EndCells`.
+        [[gnu::always_inline]] static void NextAfterContentAt(Kind& self) {
+            unsigned int const position = self.get_RecID();
+            self.MoveNext();
+            if (self.IsRecordNullAt(position)) [[unlikely]]
+                self.ClearRecordNullAt(position);
         }
         static void Content(Kind& self, PacketRcv& reply) {
             self.ReadContent(CellOf(self), reply);

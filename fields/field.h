@@ -134,7 +134,8 @@ protected:
     ///
     /// A road with `kLeastContent` bytes of content at least reads the most common cell, there and not null, straight
     /// from memory and without a frame: `Road::ContentAt(field, content, left)` answers how many of the `left` bytes
-    /// from `content` it took, or 0 to leave the cell to `Road::Content`.
+    /// from `content` it took, or 0 to leave the cell to `Road::Content`; `Road::NextAfterContentAt` then clears the
+    /// bit and ends the cell.
     template <class Road, class Field>
     [[gnu::always_inline]] static void ReadCellByRule(Field& field, PacketRcv& reply) {
         if constexpr (Road::kLeastContent != 0) {
@@ -143,12 +144,16 @@ protected:
             if (left >= 2 + Road::kLeastContent && flags[0] != 0 && flags[1] == 0) [[likely]] {
                 if (unsigned int const size = Road::ContentAt(field, flags + 2, left - 2)) [[likely]] {
                     reply.BorrowBinaryParam(2 + size);
-                    return Road::Next(field);
+                    return Road::NextAfterContentAt(field);
                 }
             }
         }
         ReadCellByRuleSlowly<Road>(field, reply);
     }
+
+    /// Clears the null bit of a record that has it, and leaves the blanked flag alone. Apart, so that whoever calls it
+    /// needs no frame for the common record without one.
+    [[gnu::noinline]] void ClearRecordNullAt(unsigned int position) { mNullBits.get()->Clear(position + 1); }
 
     /// Notes the current record's null state, which also ends the field's being blanked.
     void put_IsNull_internal(bool isNull) {
