@@ -57,7 +57,7 @@ TEST(String, SaysWhetherItsTextLiesInItself) {
 TEST(FewBytes, CopiesEveryLengthAndOverlapsLikeMemmove) {
     for (std::size_t size = 0; size <= 2 * internal::kFewBytes; ++size)
         for (std::ptrdiff_t const shift : {-3, 0, 5}) {
-            std::string expected(3 * internal::kFewBytes, '.');
+            std::string expected(4 * internal::kFewBytes, '.');
             for (std::size_t i = 0; i < expected.size(); ++i)
                 expected[i] = static_cast<char>('a' + i % 26);
             std::string actual = expected;
