@@ -145,6 +145,57 @@ double RowBytes(Session const& session) {
     return PeakBytes([&] { Walk<EWay::kValuesOnce>(session, kCount); }) / kCount;
 }
 
+/// A client-side cursor of the stand-in's: row n holds n as an int32, an int64 and a double, then a text of `kLength`
+/// characters. The values are taken once, and the text read with `get_String()`.
+template <unsigned int kLength>
+struct TextRows {
+    static constexpr unsigned int kCount = 10'000;
+
+    smart_ptr<ysql::I_SqlDatabase> sql;
+
+    explicit TextRows(smart_ptr<I_Connection> const& connection) : sql(yclient::CreateSqlDatabase(connection)) {
+        smart_ptr<I_Database> const database = sql->get_BaseDatabase();
+        database->put_Location(make_smart<Location>("texts"));
+        database->get_Exists() ? database->Open() : database->Create();
+        std::string const table = "texts_" + std::to_string(kLength);
+        sql->SqlExecute("DROP TABLE IF EXISTS " + table);
+        sql->SqlExecute("CREATE TABLE " + table + " (small LONG, large LLONG, real DOUBLE, label VARCHAR)");
+        sql->SqlExecute("INSERT INTO " + table + " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n " +
+                        "WHERE i < " + std::to_string(kCount) + ") SELECT i, i, i, substr(replace(hex(zeroblob(" +
+                        std::to_string(kLength) + ")), '0', 'x'), 1, " + std::to_string(kLength) + ") FROM n");
+    }
+
+    void Walk() const {
+        auto const cursor = sql->SqlSelect("SELECT * FROM texts_" + std::to_string(kLength));
+        smart_ptr<I_Value const> const values[] = {cursor->get_Field(1)->get_Value(), cursor->get_Field(2)->get_Value(),
+                                                   cursor->get_Field(3)->get_Value(),
+                                                   cursor->get_Field(4)->get_Value()};
+        unsigned int row = 0;
+        for (bool more = cursor->FirstRecord(); more; more = cursor->NextRecord()) {
+            ++row;
+            String const label = values[3]->get_String();
+            Check(values[0]->get_Long() == static_cast<int>(row) && values[1]->get_LLong() == row &&
+                      values[2]->get_Double() == row && label.length() == static_cast<int>(kLength),
+                  "A row of texts is wrong.");
+        }
+        Check(row == kCount, "The number of rows of texts is wrong.");
+    }
+};
+
+template <unsigned int kLength>
+double CountedTextRows(smart_ptr<I_Connection> const& connection) {
+    TextRows<kLength> const rows(connection);
+    Counted([&] { rows.Walk(); });
+    return rows.kCount;
+}
+
+template <unsigned int kLength>
+double TextRowAllocations(smart_ptr<I_Connection> const& connection) {
+    TextRows<kLength> const rows(connection);
+    rows.Walk(); // So that what is made once, for any cursor, is not counted.
+    return Allocations([&] { rows.Walk(); }) / rows.kCount;
+}
+
 Work UploadOf(Session const& session, std::string const& piece, std::size_t times) {
     std::ofstream file("upload", std::ios::binary);
     Repeated(times, [&] { file << piece; })();
@@ -206,15 +257,31 @@ std::map<std::string_view, double (*)(Session const&)> const kFigures{
     {"download-mib", DownloadMiB},
 };
 
+// These run against the stand-in server, which keeps the rows in a database of its own.
+// clang-format off
+std::map<std::string_view, double (*)(smart_ptr<I_Connection> const&)> const kStandInFigures{
+    {"counted-text-rows-20",      CountedTextRows<20>},
+    {"counted-text-rows-200",     CountedTextRows<200>},
+    {"counted-text-rows-5000",    CountedTextRows<5000>},
+    {"text-row-allocations-20",   TextRowAllocations<20>},
+    {"text-row-allocations-200",  TextRowAllocations<200>},
+    {"text-row-allocations-5000", TextRowAllocations<5000>},
+};
+// clang-format on
+
 } // namespace
 
 int main(int argc, char** argv) try {
-    Check(argc == 3 && kFigures.contains(argv[2]), "usage: bench_client PORT FIGURE (it leaves files where it runs)");
+    Check(argc == 3 && (kFigures.contains(argv[2]) || kStandInFigures.contains(argv[2])),
+          "usage: bench_client PORT FIGURE (it leaves files where it runs)");
 
     yclient::YestraInitC();
     auto const connection = yclient::CreateConnection("127.0.0.1", "guest", "", "UTF-8", std::stoi(argv[1]));
     connection->Open();
-    std::cout << std::fixed << kFigures.at(argv[2])(Session{connection}) << '\n';
+    if (auto const standIn = kStandInFigures.find(argv[2]); standIn != kStandInFigures.end())
+        std::cout << std::fixed << standIn->second(connection) << '\n';
+    else
+        std::cout << std::fixed << kFigures.at(argv[2])(Session{connection}) << '\n';
     connection->Close();
     yclient::YestraShutDownC();
 } catch (std::exception const& error) {

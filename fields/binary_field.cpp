@@ -37,36 +37,4 @@ BinaryCell YC_FixedBinary_BufferedPolicy::Keep(char const* bytes, unsigned int s
     return {mBytes.Store(head, sizeof head, bytes, size, CellCount() <= 1)};
 }
 
-I_Buffered_Field::CellReader YC_FixedBinary_BufferedPolicy::BeginCells(PacketRcv& reply, unsigned int records) {
-    if (!HoldsNext(records) || !mBytes.Lend(reply.ShareBytes(), reply.get_Length()))
-        return YC_BufferedPolicy::BeginCells(reply, records);
-    BeginReading();
-    return &ReadCell;
-}
-
-// The value reads a ULong length and that many bytes, which is the entry as it stands in the reply.
-void YC_FixedBinary_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv& reply) {
-    auto& self = static_cast<YC_FixedBinary_BufferedPolicy&>(field);
-    auto const readCommon = [&](BinaryCell& cell, unsigned char const* head, unsigned int left) -> unsigned int {
-        unsigned long long const size = 2 + kLengthSize + 0ULL + LoadBigEndian<unsigned int>(head + 2);
-        if (size > left)
-            return 0;
-        cell.entry = self.mBytes.LentOffset(head + 2);
-        return static_cast<unsigned int>(size);
-    };
-    auto const readContent = [&](BinaryCell& cell) {
-        unsigned char const* const entry = reply.PeekNext();
-        reply.BorrowBinaryParam(reply.get_ULongParam());
-        cell.entry = self.mBytes.LentOffset(entry);
-    };
-    if (!self.ReadCommonCell(reply, 2 + kLengthSize, readCommon))
-        self.YC_BufferedPolicy::ReadCell(reply, readContent, [&] { return self.Keep(nullptr, 0); });
-}
-
-void YC_FixedBinary_BufferedPolicy::LoadCell(I_Buffered_Field& field, unsigned int position) {
-    auto& self = static_cast<YC_FixedBinary_BufferedPolicy&>(field);
-    self.MoveTo(position);
-    self.YC_FixedBinary_BufferedPolicy::LoadValue();
-}
-
 } // namespace zem

@@ -17,8 +17,10 @@ public:
 
     void LoadValue() override;
     void StoreValue() override;
-    CellReader BeginCells(PacketRcv& reply, unsigned int records) override;
-    CellLoader get_CellLoader() const override { return &LoadCell; }
+    CellReader BeginCells(PacketRcv& reply, unsigned int records) override {
+        return BeginDirectRoad<YC_FixedBinary_BufferedPolicy>(reply, records);
+    }
+    CellLoader get_CellLoader() const override { return &LoadCellOf<YC_FixedBinary_BufferedPolicy>; }
 
 protected:
     void RenewValue() override;
@@ -29,8 +31,24 @@ protected:
     BinaryCell Keep(char const* bytes, unsigned int size);
 
 private:
-    static void ReadCell(I_Buffered_Field& field, PacketRcv& reply);
-    static void LoadCell(I_Buffered_Field& field, unsigned int position);
+    friend YC_BufferedPolicy;
+
+    bool LendCells(PacketRcv& reply) { return mBytes.Lend(reply.ShareBytes(), reply.get_Length()); }
+    /// The value reads a ULong length and that many bytes, which is the entry as it stands in the reply.
+    static constexpr unsigned int kLeastContent = 4;
+    [[gnu::always_inline]] unsigned int ReadContentAt(BinaryCell& cell, unsigned char const* entry, unsigned int left) {
+        unsigned long long const size = kLeastContent + 0ULL + LoadBigEndian<unsigned int>(entry); // Past 32 bits.
+        if (size > left)
+            return 0;
+        cell.entry = mBytes.LentOffset(entry);
+        return static_cast<unsigned int>(size);
+    }
+    void ReadContent(BinaryCell& cell, PacketRcv& reply) {
+        unsigned char const* const entry = reply.PeekNext();
+        reply.BorrowBinaryParam(reply.get_ULongParam());
+        cell.entry = mBytes.LentOffset(entry);
+    }
+    BinaryCell EmptyCell() { return Keep(nullptr, 0); }
 
     CellBytes mBytes;
     I_ValueBinary* mBinaryValue = FaceOfValue<I_ValueBinary>();

@@ -9,7 +9,7 @@
 namespace zem {
 
 /// A field with its column: one `Cell` for each record of the owner's buffer. A kind adds `LoadValue` and `StoreValue`,
-/// and may read and load its cells directly (`ReadCell`, `LoadCell`).
+/// and may read and load its cells directly (`BeginDirectRoad`, `LoadCellOf`).
 template <class Cell>
 class YC_BufferedPolicy : public YC_Field_imp {
 public:
@@ -26,24 +26,33 @@ public:
     void Deallocate() final { mCells.reset(); }
     bool get_IsAllocated() const final { return mCells != nullptr; }
 
+    /// Leaves the current value as `GetData` would have: with the content of the last cell that has one, and the null
+    /// state of the last record. No cell that the direct road reads touches the value.
     void EndCells() final {
         if (!std::exchange(mIsReadingCells, false))
             return;
-        CatchUp();
-        if (mLastContent != 0) {
-            unsigned int const position = get_RecID();
-            MoveTo(mLastContent - 1);
+        unsigned int const end = get_RecID();
+        if (end == mReadFrom)
+            return;
+        unsigned int withContent = end;
+        while (withContent != mReadFrom && IsRecordNullAt(withContent - 1))
+            --withContent;
+        if (withContent != mReadFrom) {
+            MoveTo(withContent - 1);
             LoadValue();
-            MoveTo(position);
+            MoveTo(end);
         }
-        CurrentValue().put_IsNull(mReadNull);
+        CurrentValue().put_IsNull(IsRecordNullAt(end - 1));
+        YC_Field_imp::put_IsBlanked(false); // As every cell that `GetData` reads leaves it.
     }
 
 protected:
-    /// Copies the cell before the current one, whose record the current value still holds.
+    /// Copies the cell before the current one, with its null state.
     void RepeatCell() final {
-        Cell* const cell = BeginStore();
-        if (cell && get_RecID() != 0)
+        Cell* const cell = CurrentCell();
+        bool const isNull = cell && IsRecordNullAt(get_RecID() - 1);
+        put_IsNull_internal(isNull);
+        if (cell && !isNull)
             *cell = cell[-1];
     }
 
@@ -76,99 +85,69 @@ protected:
         return mCells && get_RecID() <= CellCount() && CellCount() - get_RecID() >= records;
     }
 
-    /// Notes how the current value stands before the first `ReadCell`, which leaves it alone.
-    void BeginReading() {
+    /// The direct road of `Kind`, unless the column lacks a cell for any of the next `records` or
+    /// `Kind::LendCells(reply)` refuses: then the road of `GetData`. A kind reads a cell's content with
+    /// `ReadContent(cell, reply)`, and may read the content of `kLeastContent` bytes at least in place
+    /// (`ReadContentAt`, as `ReadCellByRule` says); it makes the cell of a value emptied for a null with `EmptyCell()`,
+    /// and loads one with its `LoadValue`.
+    template <class Kind>
+    I_Buffered_Field::CellReader BeginDirectRoad(PacketRcv& reply, unsigned int records) {
+        if (!HoldsNext(records) || !static_cast<Kind&>(*this).LendCells(reply))
+            return YC_Field_imp::BeginCells(reply, records);
         mIsReadingCells = true;
-        mReadNull = CurrentValue().get_IsNull();
-        mIsNullableValue = CurrentValue().get_IsNullable();
-        mLastContent = 0;
-        mOtherEnd = get_RecID();
+        mReadFrom = get_RecID();
+        return &ReadCellOf<Kind>;
     }
 
-    /// One cell, as `GetData(reply, true)` reads it, but straight from the reply. `readContent(cell)` reads a value
-    /// that is there and not null; `makeEmpty()` the cell of a value made empty, which a null is when the value cannot
-    /// be null. What the current value would hold is noted instead, for `EndCells`.
-    ///
-    /// `readCommon(cell, head)` may read the most common cell, a value that is there, at once: `head` is the start of
-    /// the cell, with `least` bytes of the reply behind it, and the flags say "there, and not null". It answers how
-    /// many bytes the cell takes, all of them within the reply, or 0 to leave the cell to the other road. It notes
-    /// nothing but the record's null bit: what the cell means for the current value waits for `CatchUp`. The column
-    /// holds the cell (`HoldsNext`).
-    template <class ReadCommon>
-    [[gnu::always_inline]] bool ReadCommonCell(PacketRcv& reply, unsigned int least, ReadCommon const& readCommon) {
-        if (reply.get_BytesLeft() < least) [[unlikely]]
-            return false;
-        Cell* const cell = &mCells[get_RecID()];
-        unsigned char const* const head = reply.PeekNext();
-        if (head[0] == 0 || head[1] != 0)
-            return false;
-        unsigned int const size = readCommon(*cell, head, reply.get_BytesLeft());
-        if (size == 0)
-            return false;
-        reply.BorrowBinaryParam(size);
-        if (IsRecordNull()) [[unlikely]]
-            put_IsNull_internal(false);
-        MoveNext();
-        return true;
+    template <class Kind>
+    static void LoadCellOf(I_Buffered_Field& field, unsigned int position) {
+        auto& self = static_cast<Kind&>(field);
+        self.MoveTo(position);
+        self.Kind::LoadValue();
     }
 
-    template <class ReadContent, class MakeEmpty>
-    [[gnu::noinline]] void ReadCell(PacketRcv& reply, ReadContent const& readContent, MakeEmpty const& makeEmpty) {
-        CatchUp();
-        Cell* const cell = CurrentCell();
-        if (!cell) {
-            GetData(reply, true); // Nothing holds what the value reads there, so the value holds it.
-            mReadNull = CurrentValue().get_IsNull();
-            mLastContent = 0;
-            mOtherEnd = get_RecID();
-            return;
-        }
-        if (!reply.GetNumber<bool>()) {
-            if (get_RecID() == 0) {
-                StoreValue(); // The value is still as it was before the first cell.
-            } else {
-                put_IsNull_internal(mReadNull);
-                if (!mReadNull)
-                    *cell = cell[-1];
-            }
-        } else if (!reply.GetNumber<bool>()) {
-            readContent(*cell);
-            Filled();
-        } else if (mIsNullableValue) {
-            mReadNull = true;
-            put_IsNull_internal(true);
-        } else {
-            *cell = makeEmpty();
-            Filled();
-        }
-        MoveNext();
-        mOtherEnd = get_RecID();
-    }
+    /// No bytes to lend, for a kind whose cells hold their content.
+    static bool LendCells(PacketRcv&) { return true; }
 
 private:
-    /// What the cells of the common road, since the other road's last, would have noted: each had its content.
-    void CatchUp() {
-        if (get_RecID() <= mOtherEnd)
-            return;
-        mReadNull = false;
-        mLastContent = get_RecID();
-        YC_Field_imp::put_IsBlanked(false); // As a read cell leaves it.
-    }
+    /// Each cell by the rule, straight into the column. The current value is left alone until `EndCells`.
+    template <class Kind>
+    struct Direct {
+        static constexpr unsigned int kLeastContent = Kind::kLeastContent;
 
-    void Filled() {
-        mReadNull = false;
-        put_IsNull_internal(false);
-        mLastContent = get_RecID() + 1;
+        static Cell& CellOf(Kind& self) { return self.mCells[self.get_RecID()]; } // The column holds it (`HoldsNext`).
+
+        [[gnu::always_inline]] static unsigned int ContentAt(Kind& self, unsigned char const* content,
+                                                             unsigned int left) {
+            return self.ReadContentAt(CellOf(self), content, left);
+        }
+        /// The blanked flag waits for `EndCells`.
+        [[gnu::always_inline]] static void NextAfterContentAt(Kind& self) {
+            unsigned int const position = self.get_RecID();
+            self.MoveNext();
+            if (self.IsRecordNullAt(position)) [[unlikely]]
+                self.ClearRecordNullAt(position);
+        }
+        static void Content(Kind& self, PacketRcv& reply) {
+            self.ReadContent(CellOf(self), reply);
+            self.put_IsNull_internal(false);
+        }
+        static void Null(Kind& self) { self.put_IsNull_internal(true); }
+        static void Empty(Kind& self) {
+            CellOf(self) = self.EmptyCell();
+            self.put_IsNull_internal(false);
+        }
+        [[gnu::always_inline]] static void Next(Kind& self) { self.MoveNext(); }
+    };
+
+    template <class Kind>
+    static void ReadCellOf(I_Buffered_Field& field, PacketRcv& reply) {
+        YC_Field_imp::ReadCellByRule<Direct<Kind>>(static_cast<Kind&>(field), reply);
     }
 
     std::unique_ptr<Cell[]> mCells;
-
-    // While cells are read: how the current value would stand, and the position + 1 of a cell with its content.
-    bool mIsReadingCells = false;
-    bool mReadNull = false;
-    bool mIsNullableValue = false;
-    unsigned int mLastContent = 0;
-    unsigned int mOtherEnd = 0; // The position after the last cell that the other road read.
+    bool mIsReadingCells = false; // By the direct road, from `mReadFrom` on.
+    unsigned int mReadFrom = 0;
 };
 
 } // namespace zem

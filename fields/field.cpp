@@ -159,12 +159,27 @@ void YC_Field_imp::SetBlank(EValueAccess access) {
 }
 
 // An absent value takes one byte of a reply and repeats the value before it. Its cell shares that value's content, so
-// that a small reply cannot have a long text copied into every record.
+// that a small reply cannot have a long text copied into every record. This road reads each cell through the value,
+// which makes a value that cannot be null empty for a null.
+// The road of `GetData`: each cell through the current value, which makes itself empty for a null when it cannot be
+// null.
+struct YC_Field_imp::ThroughValue {
+    static constexpr unsigned int kLeastContent = 0;
+
+    static void Content(YC_Field_imp& field, PacketRcv& reply) {
+        field.CurrentValue().From(&reply, true); // Like every setter, this makes the value not null.
+        field.StoreValue();
+    }
+    static void Null(YC_Field_imp& field) {
+        field.CurrentValue().put_IsNull(true);
+        field.StoreValue();
+    }
+    static void Empty(YC_Field_imp& field) { Null(field); }
+    static void Next(YC_Field_imp&) {}
+};
+
 void YC_Field_imp::GetData(PacketRcv& reply, bool advance) {
-    if (GetValueParam_Simple(reply, CurrentValue()) || mPosition == 0)
-        StoreValue();
-    else
-        RepeatCell();
+    ReadCellByRule<ThroughValue>(*this, reply);
     if (advance)
         MoveNext();
 }

@@ -124,7 +124,36 @@ protected:
 
     bool IsInColumn() const { return mPosition < mCount; }
     unsigned int CellCount() const { return mCount; }
-    bool IsRecordNull() const { return mHasHadNull && mNullBits.get()->Test(mPosition + 1); }
+    bool IsRecordNull() const { return IsRecordNullAt(mPosition); }
+    bool IsRecordNullAt(unsigned int position) const { return mHasHadNull && mNullBits.get()->Test(position + 1); }
+
+    /// What a cell of a record means, on either road. An absent one repeats the cell before, and at record 0 stores the
+    /// value as it stands; a null sets the bit (`Road::Null`), or empties a value that cannot be null (`Road::Empty`);
+    /// content clears the bit (`Road::Content`, which reads it). The road says how content is read and stored, and
+    /// ends each cell with `Road::Next`.
+    ///
+    /// A road with `kLeastContent` bytes of content at least reads the most common cell, there and not null, straight
+    /// from memory and without a frame: `Road::ContentAt(field, content, left)` answers how many of the `left` bytes
+    /// from `content` it took, or 0 to leave the cell to `Road::Content`; `Road::NextAfterContentAt` then clears the
+    /// bit and ends the cell.
+    template <class Road, class Field>
+    [[gnu::always_inline]] static void ReadCellByRule(Field& field, PacketRcv& reply) {
+        if constexpr (Road::kLeastContent != 0) {
+            unsigned char const* const flags = reply.PeekNext();
+            unsigned int const left = reply.get_BytesLeft();
+            if (left >= 2 + Road::kLeastContent && flags[0] != 0 && flags[1] == 0) [[likely]] {
+                if (unsigned int const size = Road::ContentAt(field, flags + 2, left - 2)) [[likely]] {
+                    reply.BorrowBinaryParam(2 + size);
+                    return Road::NextAfterContentAt(field);
+                }
+            }
+        }
+        ReadCellByRuleSlowly<Road>(field, reply);
+    }
+
+    /// Clears the null bit of a record that has it, and leaves the blanked flag alone. Apart, so that whoever calls it
+    /// needs no frame for the common record without one.
+    [[gnu::noinline]] void ClearRecordNullAt(unsigned int position) { mNullBits.get()->Clear(position + 1); }
 
     /// Notes the current record's null state, which also ends the field's being blanked.
     void put_IsNull_internal(bool isNull) {
@@ -134,6 +163,26 @@ protected:
     }
 
 private:
+    struct ThroughValue;
+
+    template <class Road, class Field>
+    [[gnu::noinline]] static void ReadCellByRuleSlowly(Field& field, PacketRcv& reply) {
+        YC_Field_imp& self = field;
+        if (!reply.GetNumber<bool>()) {
+            if (self.mPosition == 0)
+                self.StoreValue();
+            else
+                self.RepeatCell();
+        } else if (!reply.GetNumber<bool>()) {
+            Road::Content(field, reply);
+        } else if (self.CurrentValue().get_IsNullable()) {
+            Road::Null(field);
+        } else {
+            Road::Empty(field);
+        }
+        Road::Next(field);
+    }
+
     void SetNullBit(bool isNull);
 
     ValueRecipe mRecipe;

@@ -10,7 +10,7 @@ class FixedWidthPolicy : public YC_BufferedPolicy<Cell> {
 public:
     using YC_BufferedPolicy<Cell>::YC_BufferedPolicy;
 
-    void LoadValue() override { Load(); }
+    [[gnu::always_inline]] void LoadValue() override { Load(); }
 
     void StoreValue() override {
         if (Cell* const cell = this->BeginStore())
@@ -19,37 +19,25 @@ public:
 
     // A number's value reads the parameter of its own cell type, and is made zero for a null when it cannot be null.
     I_Buffered_Field::CellReader BeginCells(PacketRcv& reply, unsigned int records) override {
-        if (!this->HoldsNext(records))
-            return YC_Field_imp::BeginCells(reply, records);
-        this->BeginReading();
-        return &ReadCell;
+        return this->template BeginDirectRoad<FixedWidthPolicy>(reply, records);
     }
-    I_Buffered_Field::CellLoader get_CellLoader() const override { return &LoadCell; }
+    I_Buffered_Field::CellLoader get_CellLoader() const override {
+        return &YC_BufferedPolicy<Cell>::template LoadCellOf<FixedWidthPolicy>;
+    }
 
 private:
-    static void ReadCell(I_Buffered_Field& field, PacketRcv& reply) {
-        constexpr unsigned int kSize = 2 + sizeof(Cell);
-        auto const readCommon = [](Cell& cell, unsigned char const* head, unsigned int) {
-            if constexpr (std::is_same_v<Cell, bool>)
-                cell = head[2] != 0;
-            else
-                cell = LoadBigEndian<Cell>(head + 2);
-            return kSize;
-        };
-        if (!static_cast<FixedWidthPolicy&>(field).ReadCommonCell(reply, kSize, readCommon))
-            ReadOtherCell(field, reply);
-    }
+    friend YC_BufferedPolicy<Cell>;
 
-    [[gnu::noinline]] static void ReadOtherCell(I_Buffered_Field& field, PacketRcv& reply) {
-        static_cast<FixedWidthPolicy&>(field).YC_BufferedPolicy<Cell>::ReadCell(
-            reply, [&](Cell& cell) { cell = reply.GetNumber<Cell>(); }, [] { return Cell(); });
+    static constexpr unsigned int kLeastContent = sizeof(Cell);
+    static unsigned int ReadContentAt(Cell& cell, unsigned char const* content, unsigned int) {
+        if constexpr (std::is_same_v<Cell, bool>)
+            cell = content[0] != 0;
+        else
+            cell = LoadBigEndian<Cell>(content);
+        return sizeof(Cell);
     }
-
-    static void LoadCell(I_Buffered_Field& field, unsigned int position) {
-        auto& self = static_cast<FixedWidthPolicy&>(field);
-        self.MoveTo(position);
-        self.Load();
-    }
+    static void ReadContent(Cell& cell, PacketRcv& reply) { cell = reply.GetNumber<Cell>(); }
+    static Cell EmptyCell() { return Cell(); }
 
     [[gnu::always_inline]] void Load() {
         if (Cell const* const cell = this->BeginLoad())

@@ -97,56 +97,47 @@ void YC_String_BufferedPolicy::StoreValue() {
         *cell = Keep(CurrentValue().begin(), CurrentValue().get_ByteLength());
 }
 
-// A result held whole lends the reply's bytes to the cells. A text in the other form than the value's is turned into
-// the value's form as the value would turn it, and kept by the column.
-I_Buffered_Field::CellReader YC_String_BufferedPolicy::BeginCells(PacketRcv& reply, unsigned int records) {
-    if (!HoldsNext(records) || !mBytes.Lend(reply.ShareBytes(), reply.get_Length()))
-        return YC_BufferedPolicy::BeginCells(reply, records);
-    BeginReading();
+// A result held whole lends the reply's bytes to the cells.
+bool YC_String_BufferedPolicy::LendCells(PacketRcv& reply) {
     mReadSingleByte = HoldsSingleBytes();
-    return &ReadCell;
+    return mBytes.Lend(reply.ShareBytes(), reply.get_Length());
 }
 
-void YC_String_BufferedPolicy::ReadCell(I_Buffered_Field& field, PacketRcv& reply) {
-    auto& self = static_cast<YC_String_BufferedPolicy&>(field);
-    // A text in the value's form, which is all that a cell of the lent bytes needs to know of it.
-    auto const readCommon = [&](TextCell& cell, unsigned char const* head, unsigned int left) -> unsigned int {
-        auto const units = LoadBigEndian<unsigned int>(head + 2);
-        if (units == 0 || units > INT_MAX || (head[6] != 0) != self.mReadSingleByte)
-            return 0;
-        unsigned long long const size = 2 + kStringHeadSize + (self.mReadSingleByte ? units : 2ULL * units);
-        if (size > left)
-            return 0;
-        cell.entry = self.mBytes.LentOffset(head + 2);
-        return static_cast<unsigned int>(size);
-    };
-    if (!self.ReadCommonCell(reply, 2 + kStringHeadSize, readCommon))
-        ReadOtherCell(self, reply);
+// A text in the value's form, or empty, as the reply holds it.
+[[gnu::always_inline]] inline unsigned int
+YC_String_BufferedPolicy::ReadContentAt(TextCell& cell, unsigned char const* entry, unsigned int left) {
+    auto const units = LoadBigEndian<unsigned int>(entry);
+    StoredText const text{entry, units, entry[kStringHeadSize - 1] != 0};
+    unsigned long long const size = units == 0 ? sizeof kEmptyHead : kStringHeadSize + text.ByteLength();
+    if (units > INT_MAX || size > left || !text.IsInForm(mReadSingleByte))
+        return 0;
+    cell.entry = mBytes.LentOffset(entry);
+    return static_cast<unsigned int>(size);
 }
 
-// Kept apart, so that the common cell above needs no frame for what the other cells capture.
-void YC_String_BufferedPolicy::ReadOtherCell(YC_String_BufferedPolicy& self, PacketRcv& reply) {
-    auto const readContent = [&](TextCell& cell) {
-        unsigned char const* const entry = reply.PeekNext();
-        StoredText const text = reply.BorrowStringParam();
-        if (text.length == 0 || text.isSingleByte == self.mReadSingleByte) {
-            cell.entry = self.mBytes.LentOffset(entry);
-        } else {
-            I_Value& value = self.CurrentValue();
-            if (text.isSingleByte)
-                value.put_String(Bytes(text), Bytes(text) + text.length);
-            else
-                value.put_String(AsUnits(Bytes(text)), AsUnits(Bytes(text)) + text.length);
-            cell = self.Keep(value.begin(), value.get_ByteLength());
-        }
-    };
-    self.YC_BufferedPolicy::ReadCell(reply, readContent, [&] { return self.Keep(nullptr, 0); });
+// The rest: a text in the other form, which is turned into the value's form as the value would turn it and kept by the
+// column, an empty one at the very end, and one that the reply cuts short.
+void YC_String_BufferedPolicy::ReadContent(TextCell& cell, PacketRcv& reply) {
+    unsigned char const* const entry = reply.PeekNext();
+    StoredText const text = reply.BorrowStringParam();
+    if (text.IsInForm(mReadSingleByte)) {
+        cell.entry = mBytes.LentOffset(entry);
+        return;
+    }
+    I_Value& value = CurrentValue();
+    if (text.isSingleByte)
+        value.put_String(Bytes(text), Bytes(text) + text.length);
+    else
+        value.put_String(AsUnits(Bytes(text)), AsUnits(Bytes(text)) + text.length);
+    cell = Keep(value.begin(), value.get_ByteLength());
 }
 
-void YC_String_BufferedPolicy::LoadCell(I_Buffered_Field& field, unsigned int position) {
-    auto& self = static_cast<YC_String_BufferedPolicy&>(field);
-    self.MoveTo(position);
-    self.YC_String_BufferedPolicy::LoadValue();
+I_Buffered_Field::CellReader YC_String_BufferedPolicy::BeginCells(PacketRcv& reply, unsigned int records) {
+    return BeginDirectRoad<YC_String_BufferedPolicy>(reply, records);
+}
+
+I_Buffered_Field::CellLoader YC_String_BufferedPolicy::get_CellLoader() const {
+    return &LoadCellOf<YC_String_BufferedPolicy>;
 }
 
 void YC_String_BufferedPolicy::put_IndexByWords(bool isByWords) {

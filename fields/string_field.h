@@ -38,7 +38,7 @@ public:
     void LoadValue() override;
     void StoreValue() override;
     CellReader BeginCells(PacketRcv& reply, unsigned int records) override;
-    CellLoader get_CellLoader() const override { return &LoadCell; }
+    CellLoader get_CellLoader() const override;
 
     bool get_IndexByWords() const override { return mIsIndexByWords; }
     void put_IndexByWords(bool isByWords) override;
@@ -53,6 +53,8 @@ protected:
     bool HoldsSingleBytes() const { return mMarker->get_IsSingleByte(); }
 
 private:
+    friend YC_BufferedPolicy;
+
     struct Text {
         char const* data;
         unsigned int units;
@@ -62,9 +64,12 @@ private:
     Text TextOf(TextCell cell) const;
     /// An entry of the column's own for these bytes of the value's form.
     TextCell Keep(char const* bytes, unsigned int byteLength);
-    static void ReadCell(I_Buffered_Field& field, PacketRcv& reply);
-    [[gnu::noinline]] static void ReadOtherCell(YC_String_BufferedPolicy& self, PacketRcv& reply);
-    static void LoadCell(I_Buffered_Field& field, unsigned int position);
+    bool LendCells(PacketRcv& reply);
+    /// A text in the value's form, or empty, is lent by the reply; one in the other form is the column's own.
+    static constexpr unsigned int kLeastContent = 5;
+    unsigned int ReadContentAt(TextCell& cell, unsigned char const* entry, unsigned int left);
+    void ReadContent(TextCell& cell, PacketRcv& reply);
+    TextCell EmptyCell() { return Keep(nullptr, 0); }
 
     CellBytes mBytes;
     TextCell mEmpty;              // The entry of an empty text, once there is one.

@@ -31,12 +31,9 @@ constexpr std::size_t kTextObjectBytes = 96;
 
 /// What a text holds beyond its `String`: nothing when it is short enough to lie in the `String` itself.
 std::size_t TextBytes(String const& text) {
-    StoredText const stored = text.stored();
-    auto const at = reinterpret_cast<std::uintptr_t>(stored.data);
-    auto const inside = reinterpret_cast<std::uintptr_t>(&text);
-    if (stored.length == 0 || (at >= inside && at < inside + sizeof(String)))
+    if (text.isInline())
         return 0;
-    return kTextObjectBytes + 2 * kBlockBytes + stored.ByteLength() + 2;
+    return kTextObjectBytes + 2 * kBlockBytes + text.stored().ByteLength() + 2;
 }
 
 } // namespace

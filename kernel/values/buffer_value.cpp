@@ -71,7 +71,7 @@ void Value_string::PutBytes(void const* bytes, std::size_t size) {
 }
 
 void Value_string::PutText(StoredText text) {
-    if (text.isSingleByte == mIsSingleByte || text.length == 0)
+    if (text.IsInForm(mIsSingleByte))
         Replace(text.data, text.ByteLength());
     else
         PutOtherForm(text);

@@ -26,9 +26,9 @@ protected:
     /// The bytes may be part of the present content. A few bytes that fit are copied without a call, since a text
     /// cell is loaded so on every move.
     void Replace(void const* bytes, std::size_t size) {
-        if (size > kFewBytes || size > Room()) [[unlikely]]
+        if (size > internal::kFewBytes || size > Room()) [[unlikely]]
             return ReplaceMany(bytes, size);
-        CopyFewBytes(mStorage.data(), bytes, size);
+        internal::CopyFewBytes(mStorage.data(), bytes, size);
         SetSize(size);
         MarkNotNull();
     }

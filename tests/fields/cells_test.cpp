@@ -178,4 +178,37 @@ TEST_F(Cells, AReplyThatEndsEarlyFailsAtTheSameCellBothWays) {
     }
 }
 
+// A length near 2^32 must not wrap the size of its cell, or the cell would point far past the reply: both roads refuse
+// such a reply, having read the same bytes.
+TEST_F(Cells, ABytesLengthPastTheReplyIsRefusedHoweverLarge) {
+    for (unsigned int const type : {21U, 22U})
+        for (unsigned int const length :
+             {0xFFFFFFFFU, 0xFFFFFFFEU, 0xFFFFFFFDU, 0xFFFFFFFCU, 0xFFFFFFFBU, 0xFFFFFFFAU, 0x80000000U, 40U}) {
+            SCOPED_TRACE(std::to_string(type) + ", length " + std::to_string(length));
+            std::string const cells = Cell(U32(length)).narrow + std::string(32, '\x01');
+            std::string const plain = Encode(79, One(Raw(cells)), 886, false);
+            std::vector<unsigned int> errorAndLeft;
+            for (bool const isDirect : {false, true}) {
+                test::MemoryStream stream;
+                stream.bytes = plain;
+                PacketRcv reply(stream, nullptr, nullptr, false);
+                reply.Recieve();
+                auto const fields = make_smart<FieldArray>();
+                fields->AddItem(Make(type, {.isNullable = true, .isLocalOnly = true, .records = 0}));
+                StaticBuffer records(2, *fields);
+                errorAndLeft.push_back(test::ErrorOf([&] {
+                    if (isDirect)
+                        records.ReceiveAll(reply);
+                    else
+                        for (int record = 0; record < 2; ++record)
+                            records.ReceiveOne(reply);
+                }));
+                errorAndLeft.push_back(reply.get_BytesLeft());
+            }
+            EXPECT_EQ(errorAndLeft[0], 0x82515U);
+            EXPECT_EQ(errorAndLeft[2], errorAndLeft[0]);
+            EXPECT_EQ(errorAndLeft[3], errorAndLeft[1]);
+        }
+}
+
 } // namespace

@@ -198,6 +198,33 @@ TEST_F(Column, TextsOfAnyLengthKeepTheirZeros) {
     }
 }
 
+// An empty text shares one entry while no other text is stored between. When the column keeps only what its cells point
+// at, that entry moves, and a cell stored empty then must not be given its old offset: a text stored next would lie
+// there. The lengths put the column's own bytes at the point where it compacts, as the next empty text is stored.
+TEST_F(Column, AnEmptyTextStoredAsTheColumnCompactsStaysEmpty) {
+    for (unsigned int length = 4060; length <= 4100; ++length) {
+        SCOPED_TRACE(length);
+        FieldPtr const field = Make(20, {.isLocalOnly = true, .records = 4});
+        auto const store = [&](unsigned int position, std::string const& text) {
+            field->MoveTo(position);
+            field->get_Value(EValueAccess::kChange)->put_String(String(text));
+            field->StoreValue();
+        };
+        store(0, "");
+        store(0, std::string(length, 'a')); // The first empty entry is no longer pointed at.
+        store(1, "");
+        store(2, "");
+        store(3, "xyz");
+        EXPECT_EQ(Load(field, 0)->get_String().toUTF8(), std::string(length, 'a'));
+        for (unsigned int const position : {1U, 2U}) {
+            smart_ptr<I_Value const> const value = Load(field, position);
+            EXPECT_EQ(value->get_ByteLength(), 0U) << position;
+            EXPECT_FALSE(value->get_IsNull());
+        }
+        EXPECT_EQ(Load(field, 3)->get_String().toUTF8(), "xyz");
+    }
+}
+
 TEST_F(WideColumn, TextIsHeldAndSentAsUtf16) {
     FieldPtr const field = MakeLocal(19);
     Fetch(field, {"01 00 00000003 00 E900 0000 6200", "01 00 00000002 01 C3A9"});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace zem {
 namespace {
 
@@ -37,6 +39,32 @@ TEST(String, IsWholeAndTerminatedAtEveryLength) {
             EXPECT_EQ(held.getBufferA(), text);
             EXPECT_EQ(String(held.c_str()), text);
             EXPECT_EQ(held.addULLong(7).getBufferA(), text + '7');
+        }
+}
+
+// A text lies in the object while it and its terminator fit, and the object says so.
+TEST(String, SaysWhetherItsTextLiesInItself) {
+    for (std::string text; text.size() < 40; text += 'x') {
+        bool const fits = text.size() + 2 <= 30;
+        EXPECT_EQ(String(text).isInline(), fits) << text.size();
+        EXPECT_EQ(String(text.c_str()).isInline(), fits) << text.size();
+        EXPECT_EQ(String(ToUTF16(text)).isInline(), 2 * text.size() + 2 <= 30) << text.size();
+        EXPECT_EQ(String(String(text)).isInline(), fits) << text.size();
+    }
+}
+
+// Past its bound the copy is whole too, and overlapping ranges come out as `memmove` leaves them.
+TEST(FewBytes, CopiesEveryLengthAndOverlapsLikeMemmove) {
+    for (std::size_t size = 0; size <= 2 * internal::kFewBytes; ++size)
+        for (std::ptrdiff_t const shift : {-3, 0, 5}) {
+            std::string expected(4 * internal::kFewBytes, '.');
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                expected[i] = static_cast<char>('a' + i % 26);
+            std::string actual = expected;
+            std::size_t const from = internal::kFewBytes;
+            std::memmove(expected.data() + from + shift, expected.data() + from, size);
+            internal::CopyFewBytes(actual.data() + from + shift, actual.data() + from, size);
+            EXPECT_EQ(actual, expected) << size << ", " << shift;
         }
 }
 

@@ -61,6 +61,32 @@ TEST_F(ClientCursor, ANullRecordHasNoNumber) {
     EXPECT_EQ(value->get_Long(), 7);
 }
 
+// A value follows the current record, and a text read from it keeps what it read. Both still read it once the cursor,
+// its fields and its database are gone, whatever holds a long text's bytes.
+TEST_F(ClientCursor, AValueAndALongTextReadFromItOutliveTheCursorAndItsDatabase) {
+    std::string const first = std::string(300, 'f') + "first";
+    std::string const second = std::string(5000, 's') + "second";
+    smart_ptr<I_Value const> value;
+    String text;
+    {
+        Cursor const cursor =
+            Select(U16(1) + U32(2) + FieldScript{.name = "t", .type = 20, .id = 7, .maxLength = 10000}.Description() +
+                   Cell(Str(first)) + Cell(Str(second)) + Str(""));
+        value = cursor->get_Field(1)->get_Value();
+        text = value->get_String();
+        ASSERT_TRUE(cursor->NextRecord());
+        EXPECT_EQ(value->get_String().toUTF8(), second);
+        EXPECT_EQ(text.toUTF8(), first);
+    }
+    database = nullptr;
+    EXPECT_EQ(server.Released(), IDs{kDatabaseID});
+    EXPECT_EQ(value->get_String().toUTF8(), second);
+    EXPECT_EQ(std::string(value->begin(), value->get_ByteLength()), second);
+    EXPECT_EQ(text.toUTF8(), first);
+    String const again = value->get_String();
+    EXPECT_EQ(again.toUTF8(), second);
+}
+
 TEST_F(ClientCursor, TheQueryTextComesFrom864) {
     for (std::uint16_t const protocol : {863, 864}) {
         UseProtocol(protocol);

@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <cstring>
 
-namespace zem {
+namespace zem::internal {
 
-/// The most that `CopyFewBytes` copies.
+/// The most that `CopyFewBytes` copies without a call.
 constexpr std::size_t kFewBytes = 32;
 
-/// Copies at most `kFewBytes` bytes without a call: every short text and name is copied so on the roads that run for
-/// every cell. Both ends are read before either is written, so the two ranges may overlap.
+/// Copies up to `kFewBytes` bytes without a call: every short text and name is copied so on the roads that run for
+/// every cell. Both ends are read before either is written, so the two ranges may overlap. More bytes are moved by
+/// `memmove`, since the ends alone would leave out their middle.
 inline void CopyFewBytes(void* target, void const* source, std::size_t size) noexcept {
+    if (size > kFewBytes) [[unlikely]] {
+        std::memmove(target, source, size);
+        return;
+    }
     auto* const to = static_cast<unsigned char*>(target);
     auto const* const from = static_cast<unsigned char const*>(source);
     auto const copyEnds = [&]<std::size_t kWidth>() {
@@ -38,4 +43,4 @@ inline void CopyFewBytes(void* target, void const* source, std::size_t size) noe
     }
 }
 
-} // namespace zem
+} // namespace zem::internal

@@ -23,6 +23,8 @@ struct StoredText {
     bool isSingleByte = true;
 
     std::size_t ByteLength() const noexcept { return std::size_t{length} * (isSingleByte ? 1 : 2); }
+    /// Whether a holder of this form takes the text as it is: an empty text has either form.
+    bool IsInForm(bool isSingleByteForm) const noexcept { return isSingleByte == isSingleByteForm || length == 0; }
 };
 
 /// Text held either as 8-bit bytes or as UTF-16, which is also how it travels. Where the two forms meet, the bytes
@@ -35,7 +37,7 @@ public:
     String(char const* text, int length = -1, [[maybe_unused]] char const* encoding = nullptr) : String() {
         if (length == -1 && text) {
             std::size_t const size = std::char_traits<char>::length(text);
-            if (size + 2 <= kShortBytes) {
+            if (FitsInline(size)) {
                 std::memcpy(mShort, text, size);
                 mShortLength = static_cast<unsigned char>(size);
                 return;
@@ -80,6 +82,9 @@ public:
     int length() const { return mText ? LongLength() : mShortLength; }
     bool isEmpty() const { return length() == 0; }
     bool isSingleByte() const { return mText ? IsLongSingleByte() : mIsSingleByte; }
+    /// Whether the text lies in the object itself, as a short or empty one does, so that it holds no memory of its own
+    /// (but a converted copy that `c_str` or `getBufferA` may have made).
+    bool isInline() const noexcept { return mText == nullptr; }
     StoredText stored() const { return mText ? StoredLong() : StoredText{mShort, mShortLength, mIsSingleByte}; }
 
     /// The terminated text as UTF-16 and as 8-bit; never null, and valid until the string changes. Asking for the
@@ -112,14 +117,16 @@ private:
     /// text lies in its bytes.
     static constexpr std::size_t kShortBytes = 30;
 
-    static bool IsShort(StoredText text) noexcept { return text.ByteLength() + 2 <= kShortBytes; }
+    /// The short-text rule: a text of this many bytes lies in the object, with its terminator.
+    static constexpr bool FitsInline(std::size_t byteLength) noexcept { return byteLength + 2 <= kShortBytes; }
+    static bool IsShort(StoredText text) noexcept { return FitsInline(text.ByteLength()); }
 
     void Take(StoredText text);
     void DropLong() noexcept;
 
     /// `text` is short. The empty text is 8-bit, whatever form it came in.
     void PlaceShort(StoredText text) noexcept {
-        CopyFewBytes(mShort, text.data, text.ByteLength());
+        internal::CopyFewBytes(mShort, text.data, text.ByteLength());
         mShortLength = static_cast<unsigned char>(text.length);
         mIsSingleByte = text.isSingleByte || text.length == 0;
     }
