@@ -336,11 +336,14 @@ TEST_F(Notifications, CloseTellsBothEndsAndRetiresTheCenter) {
     EXPECT_TRUE(queue->WaitForNotification(10s));
 }
 
-TEST_F(Notifications, CloseReturnsWhileTheListenerWaitsForTheLock) {
+// The listener never takes the connection's lock, so a thread that holds it neither stops the notifications nor
+// waits for the listener in vain when it closes.
+TEST_F(Notifications, TheListenerNeedsNoLockAndCloseUnderItReturns) {
     std::scoped_lock const first(GetLock(*connection));
     std::scoped_lock const second(GetLock(*connection));
-    channel.SendBytes(Posted("stuck"));
-    EXPECT_FALSE(queue->WaitForNotification(50ms));
+    channel.SendBytes(Posted("through"));
+    EXPECT_TRUE(queue->WaitForNotification(10s));
+    channel.SendBytes(Posted("unread"));
     connection->Close();
     EXPECT_EQ(GetLock(*connection).get_RecursionCount(), 2U);
 }
