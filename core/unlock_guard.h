@@ -44,12 +44,6 @@ public:
         if (StAtomicSteps::AreDeclared(mLock))
             FailInAtomicSteps();
 #endif
-        ReleaseAllToClose();
-    }
-
-    /// The same for a connection that is closing, which may happen inside declared steps: they cannot go on after it
-    /// anyway, since every request of the closed opening fails.
-    void ReleaseAllToClose() {
         for (; mLock.get_RecursionCount() != 0; ++mReleased)
             mLock.unlock();
     }

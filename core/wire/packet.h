@@ -8,6 +8,8 @@
 #include <yshared/packet.h>
 #include <yshared/stream.h>
 
+#include <cstdint>
+
 namespace zem {
 
 /// What a request and a reply share: the header's values and the bytes (docs/protocol.md).
@@ -186,6 +188,8 @@ public:
     void const* BorrowBinaryParam(unsigned long long size) override {
         if (size > static_cast<unsigned long long>(mEnd - mNext))
             ThrowMalformedReply();
+        if (reinterpret_cast<std::uintptr_t>(mNext) >= mCheckAt) [[unlikely]]
+            CheckStep();
         return std::exchange(mNext, mNext + size);
     }
 
@@ -225,12 +229,15 @@ private:
     void ReadFrame();
     unsigned char* Allocate(unsigned int length);
     void ParseHeader();
+    /// Decoding looks for a `Close` once in each step of the reply's bytes.
+    [[gnu::noinline]] void CheckStep();
 
     I_IStream& mStream;
     unsigned int mMostLength;
     unsigned char const* mStart = nullptr;
     unsigned char const* mNext = nullptr;
     unsigned char const* mEnd = nullptr;         // Where the trailer starts.
+    std::uintptr_t mCheckAt = 0;                 // Where the next step of decoding begins.
     std::shared_ptr<YNETW_Buffer const> mShared; // The bytes, once they are shared.
 };
 

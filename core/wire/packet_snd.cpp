@@ -1,5 +1,7 @@
 #include "core/wire/packet.h"
 
+#include "core/unlock_guard.h"
+
 #include <yshared/connection.h>
 #include <yshared/converter.h>
 
@@ -30,6 +32,18 @@ template <class... Numbers>
 unsigned char* StoreAll(unsigned char* target, Numbers... numbers) {
     ((StoreBigEndian(target, numbers), target += sizeof numbers), ...);
     return target;
+}
+
+// A long parameter goes in by steps, so that a `Close` need not wait for the whole copy.
+void CopyInSteps(unsigned char* target, void const* bytes, std::size_t size) {
+    auto const* from = static_cast<unsigned char const*>(bytes);
+    for (; size > kCloseCheckStep; size -= kCloseCheckStep) {
+        std::memcpy(target, from, kCloseCheckStep);
+        target += kCloseCheckStep;
+        from += kCloseCheckStep;
+        CheckForClose();
+    }
+    std::memcpy(target, from, size);
 }
 
 void Write(I_OStream& stream, YNETW_Buffer const& bytes) {
@@ -77,7 +91,7 @@ void PacketSnd::Init(unsigned long long remoteID, unsigned int command, unsigned
 
 void PacketSnd::put_BinaryParam(void const* bytes, unsigned int size) {
     if (size != 0)
-        std::memcpy(mBuffer.Extend(size), bytes, size);
+        CopyInSteps(mBuffer.Extend(size), bytes, size);
     ++mParamCount;
 }
 
@@ -97,7 +111,7 @@ void PacketSnd::PutText(StoredText text) {
     if (text.length == 0)
         return;
     unsigned char* const body = StoreAll(mBuffer.Extend(1 + text.ByteLength()), text.isSingleByte);
-    std::memcpy(body, text.data, text.ByteLength());
+    CopyInSteps(body, text.data, text.ByteLength());
 }
 
 void PacketSnd::Send() {
@@ -125,8 +139,13 @@ YNETW_Buffer PacketSnd::Compress(I_Compressor& compressor) const {
 
     StCompressor const session(compressor);
     session->BeginCompress({mBuffer.get_Data(), plainLength});
-    for (auto piece = session->NextCompressedPiece(); !piece.empty(); piece = session->NextCompressedPiece())
+    for (;;) {
+        auto const piece = session->NextCompressedPiece();
         std::memcpy(frame.Extend(piece.size()), piece.data(), piece.size());
+        if (session->get_IsComplete())
+            break;
+        CheckForClose();
+    }
 
     StoreAll(frame.Extend(kTrailerSize), kFrameTrailer);
     StoreAll(frame.get_Data(), kFrameMagic, frame.get_Length(), plainLength, frame.get_Length() - kFrameOverhead);
