@@ -14,10 +14,10 @@ constexpr Command<void(Enum<YServerLocation, ULong>, Text)> kSendFile{kCommandSe
 constexpr short kCompressionLevel = 9;
 constexpr unsigned int kCompressionPieceSize = 32768;
 
-/// How long `Close` lets another thread finish with the lock before it ends that thread's wait. The listener that hands
-/// on a notification holds it for a moment; a call that waits for the server may hold it for as long as the server
-/// likes.
-constexpr std::chrono::milliseconds kCloseGrace{50};
+/// How long `Close` lets another thread finish with the lock before it ends that thread's wait or work: a call that
+/// waits for the server may hold it for as long as the server likes. Below the README's 50 ms, with room for the
+/// unwinding that follows.
+constexpr std::chrono::milliseconds kCloseGrace{40};
 
 bool TakeWithin(std::unique_lock<Thread_Mutex_Recursive_Posix>& lock, std::chrono::milliseconds grace) {
     auto const end = std::chrono::steady_clock::now() + grace;

@@ -189,7 +189,7 @@ TEST_F(Waits, CloseEndsAnyWaitAtOnce) {
 
         auto const start = Clock::now();
         connection->Close();
-        EXPECT_LT(Clock::now() - start, 1s);
+        EXPECT_LT(Clock::now() - start, 300ms);
         ASSERT_EQ(waiting.wait_for(1s), std::future_status::ready);
         EXPECT_EQ(waiting.get(), kClosedWhileWaiting);
         EXPECT_EQ(connection->get_ID(), 0U);
