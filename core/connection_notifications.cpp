@@ -80,7 +80,22 @@ void YC_Connection::StartNotifications(I_PacketRcv& startUpReply) {
 
     OpenNotificationConnection();
     // Made here, under the lock, so that the listener never needs the lock: `Close` waits for it while holding it.
-    smart_ptr<YC_NotificationCenter> center = Center();
+    smart_ptr<YC_NotificationCenter> center;
+    try {
+        center = Center();
+    } catch (xErrorReply const& refusal) {
+        // As if the listener had failed at its start: the connection is usable, and the queue says why.
+        std::exchange(mNotificationStream, nullptr)->Close();
+        mNotificationPort = 0;
+        {
+            std::scoped_lock const lock(mNotificationMutex);
+            if (mNotificationQueue)
+                mNotificationQueue->Resume();
+            mListening = std::this_thread::get_id();
+        }
+        ReportFromListener(refusal, true);
+        return;
+    }
     std::scoped_lock const lock(mNotificationMutex);
     if (mNotificationQueue)
         mNotificationQueue->Resume();

@@ -469,6 +469,25 @@ TEST(NotificationPort, OneThatFailsIsNamedAndClosesTheConnection) {
     }
 }
 
+// The centre is made while the connection opens, so that the listener never needs the connection's lock. A server
+// that refuses to make it leaves the connection open and the queue saying why nothing arrives.
+TEST(NotificationPort, ARefusedCentreEndsTheNotificationsAndNotTheOpening) {
+    ScriptedPeer server;
+    ScriptedPeer channel({.greeting = ""});
+    server.ExpectAny(1).Reply(U16(channel.Port()));
+    channel.ExpectAny(19).Reply();
+    server.ExpectAny(18).Fail(7, "no centres here");
+    auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
+    connection->UseNotifications();
+    connection->Open();
+    EXPECT_NE(connection->get_ID(), 0U);
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { connection->GetNotificationQueue()->WaitForNotification(10s); }),
+              0x82516U);
+    server.ExpectAny(0xABCD).Reply();
+    EXPECT_NO_THROW(CallOver({connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7},
+                             Command<void()>{0xABCD}));
+}
+
 TEST(NotificationPort, TheSwitchIsIgnoredOnAnOpenConnection) {
     DeadPort const dead;
     ScriptedPeer server({.notificationPort = dead.Port()});

@@ -241,6 +241,21 @@ TEST_F(Waits, CloseEndsTheWorkOnALongRequest) {
     EXPECT_EQ(working.get(), "error 0x8250B: The connection was closed while the call was at work.");
 }
 
+// No lock of the whole process is held across a wait for a server: a probe of a peer that never greets holds up no
+// other connection's `Close`.
+TEST_F(Waits, AProbeThatWaitsHoldsUpNoOtherClose) {
+    Listener const silent;
+    ScriptedPeer server;
+    auto const connection = ConnectionTo(server.Port(), false, 2);
+    connection->Open();
+    auto probing = std::async(std::launch::async, [&] { return yclient::IsServerRunning("127.0.0.1", silent.Port()); });
+    ASSERT_EQ(probing.wait_for(200ms), std::future_status::timeout);
+    auto const start = Clock::now();
+    connection->Close();
+    EXPECT_LT(Clock::now() - start, 500ms);
+    EXPECT_FALSE(probing.get());
+}
+
 // A thread that holds the lock only for a moment lets the close go as it would without it.
 TEST_F(Waits, CloseLetsAShortHolderOfTheLockFinish) {
     ScriptedPeer server;

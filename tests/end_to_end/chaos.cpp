@@ -83,13 +83,14 @@ void PrintEveryStack() {
 struct Slot {
     std::atomic<std::int64_t> since{0};
     std::atomic<char const*> what{""};
-    std::chrono::milliseconds bound{};
+    std::atomic<std::chrono::milliseconds> bound{};
 };
 
 class StTimed {
 public:
-    StTimed(Slot& slot, char const* what) : mSlot(slot) {
+    StTimed(Slot& slot, char const* what, std::chrono::milliseconds bound) : mSlot(slot) {
         mSlot.what = what;
+        mSlot.bound = bound;
         mSlot.since = Clock::now().time_since_epoch().count();
     }
     ~StTimed() { mSlot.since = 0; }
@@ -177,18 +178,18 @@ void Run_::Work(int thread, Slot& slot) {
     for (int round = 0; !IsOver(); ++round) {
         try {
             if (!objects) {
-                StTimed const timed(slot, "renewing the objects");
+                StTimed const timed(slot, "renewing the objects", mOptions.callBound);
                 objects = Renew();
                 ++mCalls;
             }
             if (!kept) {
-                StTimed const timed(slot, "keeping a cursor");
+                StTimed const timed(slot, "keeping a cursor", mOptions.callBound);
                 kept = objects->sql->SqlSelect("SELECT n FROM t ORDER BY n", ECursorLocation::kClientSide);
                 ++mCalls;
             }
             switch (random() % 6) {
             case 0: {
-                StTimed const timed(slot, "a select read whole");
+                StTimed const timed(slot, "a select read whole", mOptions.callBound);
                 auto const rows = objects->sql->SqlSelect("SELECT owner, n FROM t", ECursorLocation::kClientSide);
                 int count = 0;
                 for (bool more = rows->FirstRecord(); more; more = rows->NextRecord())
@@ -198,21 +199,21 @@ void Run_::Work(int thread, Slot& slot) {
                 break;
             }
             case 1: {
-                StTimed const timed(slot, "a statement with binds");
+                StTimed const timed(slot, "a statement with binds", mOptions.callBound);
                 objects->insert->Bind_int32(0, thread);
                 objects->insert->Bind_int32(1, round % 50);
                 objects->insert->SqlExecute();
                 break;
             }
             case 2: {
-                StTimed const timed(slot, "table moves");
+                StTimed const timed(slot, "table moves", mOptions.callBound);
                 objects->table->FirstRecord();
                 objects->table->NextRecord();
                 objects->table->LastRecord();
                 break;
             }
             case 3: {
-                StTimed const timed(slot, "a notification");
+                StTimed const timed(slot, "a notification", mOptions.callBound);
                 objects->center->Notify("chaos", std::to_string(round), ENotificationPriority{0});
                 try {
                     queue->WaitForNotification(std::chrono::milliseconds(0));
@@ -222,13 +223,13 @@ void Run_::Work(int thread, Slot& slot) {
                 break;
             }
             case 4: {
-                StTimed const timed(slot, "a server-side select");
+                StTimed const timed(slot, "a server-side select", mOptions.callBound);
                 auto const rows = objects->sql->SqlSelect("SELECT count(*) FROM log", ECursorLocation::kServerSide);
                 rows->FirstRecord();
                 break;
             }
             default: {
-                StTimed const timed(slot, "an open test");
+                StTimed const timed(slot, "an open test", mOptions.callBound);
                 mConnection->get_IsConnected();
                 break;
             }
@@ -253,7 +254,7 @@ void Run_::CloseAndOpen(Slot& slot) {
     while (!IsOver()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % 200));
         {
-            StTimed const timed(slot, "Close");
+            StTimed const timed(slot, "Close", mOptions.closeBound);
             auto const start = Clock::now();
             mConnection->Close();
             double const took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -263,7 +264,7 @@ void Run_::CloseAndOpen(Slot& slot) {
         if (random() % 2 == 0)
             continue; // A worker's factory opens it again.
         try {
-            StTimed const timed(slot, "Open");
+            StTimed const timed(slot, "Open", mOptions.callBound);
             mConnection->Open();
         } catch (std::exception const& error) {
             Count(error);
@@ -277,14 +278,15 @@ void Run_::Watch(std::vector<Slot*> const& slots) {
         std::int64_t const now = Clock::now().time_since_epoch().count();
         for (std::size_t i = 0; i < slots.size(); ++i) {
             std::int64_t const since = slots[i]->since;
-            if (since == 0 || Clock::duration(now - since) <= slots[i]->bound)
+            std::chrono::milliseconds const bound = slots[i]->bound;
+            if (since == 0 || Clock::duration(now - since) <= bound)
                 continue;
             std::fprintf(
                 stderr, "chaos: %s on thread %zu has run for %lld ms, past its bound of %lld ms\n",
                 slots[i]->what.load(), i,
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(now - since)).count()),
-                static_cast<long long>(slots[i]->bound.count()));
+                static_cast<long long>(bound.count()));
             PrintEveryStack();
             std::_Exit(3);
         }
@@ -333,12 +335,8 @@ Figures Run_::Go() {
 
     std::vector<Slot> slots(static_cast<std::size_t>(mOptions.threads) + 1);
     std::vector<Slot*> watched;
-    for (auto& slot : slots) {
-        slot.bound = &slot == &slots.back() ? mOptions.closeBound : mOptions.callBound;
+    for (auto& slot : slots)
         watched.push_back(&slot);
-    }
-    // The closer's opening waits within the time-out, which the watchdog allows it beside the bound of a `Close`.
-    slots.back().bound = std::max(mOptions.closeBound, mOptions.callBound);
     mEnd = Clock::now() + mOptions.duration;
     {
         std::jthread watchdog([&] { Watch(watched); });
@@ -348,9 +346,7 @@ Figures Run_::Go() {
         threads.emplace_back([&] { CloseAndOpen(slots.back()); });
         threads.clear();
         {
-            Slot& last = slots.back();
-            last.bound = mOptions.closeBound;
-            StTimed const timed(last, "the last Close");
+            StTimed const timed(slots.back(), "the last Close", mOptions.closeBound);
             mConnection->Close();
         }
         mIsOver = true;

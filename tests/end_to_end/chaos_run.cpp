@@ -1,5 +1,5 @@
-// scripts/chaos: chaos_run [SECONDS] [--direct] [--tls] [--threads N] [--seed N]; prints the figures, and fails when
-// anything was thrown that no document promises.
+// scripts/chaos: chaos_run [SECONDS] [--direct] [--tls] [--threads N] [--seed N] [--bound MS]; prints the figures, and
+// fails when anything was thrown that no document promises.
 
 #include "tests/end_to_end/chaos.h"
 
@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
             options.useTLS = true;
         else if (word == "--threads" && i + 1 < argc)
             options.threads = std::stoi(argv[++i]);
+        else if (word == "--bound" && i + 1 < argc) // Milliseconds, for calls and closes alike.
+            options.callBound = options.closeBound = std::chrono::milliseconds(std::stoi(argv[++i]));
         else if (word == "--seed" && i + 1 < argc)
             options.seed = static_cast<unsigned int>(std::stoul(argv[++i]));
         else
