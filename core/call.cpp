@@ -43,9 +43,8 @@ bool CarriesError(PacketRcv& reply) {
 } // namespace
 
 StExchangeLock::StExchangeLock(Route const& route) : mLock(GetLock(*Usable(route).connection)) {
-    if (mLock.get_RecursionCount() == 0 && mLock.get_IsClaimedByOther()) [[unlikely]]
+    if (!mLock.LockUnlessClaimed()) [[unlikely]]
         RefuseWhileClosing();
-    mLock.lock();
 }
 
 Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode)

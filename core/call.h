@@ -67,7 +67,6 @@ protected:
     ~StExchangeLock() { mLock.unlock(); }
 
     Thread_Mutex_Recursive_Posix& mLock;
-    StCloseCheck const mCheck{mLock};
 };
 
 /// One request and its reply, under the connection's lock for as long as it lives. `Call` runs a regular one from

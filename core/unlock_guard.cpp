@@ -7,7 +7,7 @@
 
 namespace zem {
 
-void StCloseCheck::ThrowClosedWhileWorking() {
+void ThrowClosedWhileWorking() {
     constexpr char kWords[] = "The connection was closed while the call was at work.";
     xConnectionError error(kErrorNotConnected, kWords);
     error.put_Summary(kWords);

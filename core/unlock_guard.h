@@ -3,7 +3,6 @@
 #include <yshared/connection.h>
 
 #include <mutex>
-#include <utility>
 
 namespace zem {
 
@@ -64,30 +63,15 @@ private:
 /// How much work under the lock may go between two looks for a `Close` (`CheckForClose`).
 constexpr unsigned int kCloseCheckStep = 64 * 1024;
 
-/// Marks the thread's work for a connection, whose lock it holds, for as long as it lives: building, compressing,
-/// sending and decoding look at bounded steps whether a `Close` on another thread has stopped waiting for the lock.
-/// The scopes nest; the innermost one counts.
-class StCloseCheck : noncopyable {
-public:
-    explicit StCloseCheck(Thread_Mutex_Recursive_Posix const& lock) noexcept
-        : mOuter(std::exchange(gInnermost, &lock)) {}
-    ~StCloseCheck() { gInnermost = mOuter; }
+[[noreturn]] void ThrowClosedWhileWorking();
 
-    /// Throws `kErrorNotConnected` when a `Close` insists on the lock that the thread works under.
-    static void Check() {
-        if (gInnermost && gInnermost->get_IsInsisted() && gInnermost->get_RecursionCount() != 0) [[unlikely]]
-            ThrowClosedWhileWorking();
-    }
-
-private:
-    [[noreturn]] static void ThrowClosedWhileWorking();
-
-    static inline thread_local Thread_Mutex_Recursive_Posix const* gInnermost = nullptr;
-    Thread_Mutex_Recursive_Posix const* const mOuter;
-};
-
-/// Looks for a `Close` of the connection whose work the thread does; see `StCloseCheck`.
-inline void CheckForClose() { StCloseCheck::Check(); }
+/// Work under a connection's lock that may run long (building, compressing and decoding a large packet) calls this at
+/// bounded steps: once a `Close` on another thread has stopped waiting for the lock, it throws `kErrorNotConnected`.
+/// A thread that does not hold the lock holds up no `Close`, and goes on.
+inline void CheckForClose(Thread_Mutex_Recursive_Posix const& lock) {
+    if (lock.get_IsInsisted() && lock.get_RecursionCount() != 0) [[unlikely]]
+        ThrowClosedWhileWorking();
+}
 
 /// Claims a connection's lock for a `Close` (`Thread_Mutex_Recursive_Posix::Claim`), unless the thread already holds
 /// it, and lets the claim go at the end of the scope.

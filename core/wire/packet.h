@@ -32,11 +32,13 @@ protected:
     bool HasSingleByteConverter() const;
     /// Null when the packet has none.
     I_Compressor* Compressor();
+    /// Throws when a `Close` of the packet's connection insists on the lock (`CheckForClose`).
+    void CheckForClose() const;
 
     YNETW_Buffer mBuffer;
     I_Converter* mConverter;
     smart_ptr<I_Compressor> mCompressor;
-    I_Connection const* mCompressorSource = nullptr;
+    I_Connection const* mConnection = nullptr; // What it was made for, if anything: its compressor, its `Close`.
     unsigned long long mRemoteID = 0;
     unsigned int mCommand = ~0U;
     unsigned short mVersion = 0;
@@ -110,6 +112,7 @@ public:
 
 private:
     void PutText(StoredText text);
+    void CopyInSteps(unsigned char* target, void const* bytes, std::size_t size) const;
     void Finish();
     YNETW_Buffer Compress(I_Compressor& compressor) const;
 

@@ -34,8 +34,23 @@ unsigned char* StoreAll(unsigned char* target, Numbers... numbers) {
     return target;
 }
 
+void Write(I_OStream& stream, YNETW_Buffer const& bytes) {
+    stream.put(bytes.get_Data(), bytes.get_Length());
+    stream.Flush();
+}
+
+} // namespace
+
+Packet::Packet(I_Connection const& connection) noexcept
+    : mConverter(nullptr), mConnection(&connection), mIs64bit(connection.get_Is64bitConnection()) {}
+
+void Packet::CheckForClose() const {
+    if (mConnection)
+        zem::CheckForClose(*mConnection->get_Lock());
+}
+
 // A long parameter goes in by steps, so that a `Close` need not wait for the whole copy.
-void CopyInSteps(unsigned char* target, void const* bytes, std::size_t size) {
+void PacketSnd::CopyInSteps(unsigned char* target, void const* bytes, std::size_t size) const {
     auto const* from = static_cast<unsigned char const*>(bytes);
     for (; size > kCloseCheckStep; size -= kCloseCheckStep) {
         std::memcpy(target, from, kCloseCheckStep);
@@ -46,21 +61,11 @@ void CopyInSteps(unsigned char* target, void const* bytes, std::size_t size) {
     std::memcpy(target, from, size);
 }
 
-void Write(I_OStream& stream, YNETW_Buffer const& bytes) {
-    stream.put(bytes.get_Data(), bytes.get_Length());
-    stream.Flush();
-}
-
-} // namespace
-
-Packet::Packet(I_Connection const& connection) noexcept
-    : mConverter(nullptr), mCompressorSource(&connection), mIs64bit(connection.get_Is64bitConnection()) {}
-
 bool Packet::HasSingleByteConverter() const { return mConverter && mConverter->get_IsSingleByte(); }
 
 I_Compressor* Packet::Compressor() {
-    if (!mCompressor && mCompressorSource)
-        mCompressor = std::exchange(mCompressorSource, nullptr)->get_Compressor();
+    if (!mCompressor && mConnection)
+        mCompressor = mConnection->get_Compressor();
     return mCompressor.get();
 }
 

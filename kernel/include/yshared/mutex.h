@@ -13,19 +13,10 @@ namespace zem {
 class YSHARED_API Thread_Mutex_Recursive_Posix : noncopyable {
 public:
     /// Waits while another thread claims it, so that the claimer has it next.
-    void lock() {
-        if (!IsHeldByCaller()) {
-            for (;;) {
-                AwaitNoClaim();
-                Acquire();
-                if (!get_IsClaimedByOther()) [[likely]]
-                    break;
-                Release(); // The claim came while it waited: the claimer goes first.
-            }
-            mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
-        }
-        ++mCount;
-    }
+    void lock() { Lock(false); }
+
+    /// The same, but while another thread claims it, a caller that does not hold it yet is answered false at once.
+    bool LockUnlessClaimed() { return Lock(true); }
 
     /// Takes it when it is free, or already the caller's, and nobody else claims it; without waiting.
     bool try_lock() {
@@ -109,6 +100,37 @@ private:
         while (state != 0) {
             mState.wait(2, std::memory_order_relaxed);
             state = mState.exchange(2, std::memory_order_seq_cst);
+        }
+    }
+
+    bool Lock(bool givesWayToClaims) {
+        if (!IsHeldByCaller()) {
+            int free = 0;
+            bool const isTaken = mState.compare_exchange_strong(free, 1, std::memory_order_seq_cst);
+            if (!isTaken || mClaim.load(std::memory_order_seq_cst) != 0) [[unlikely]]
+                if (!LockWhileContended(isTaken, givesWayToClaims))
+                    return false;
+            mOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+        ++mCount;
+        return true;
+    }
+
+    /// Waits for the lock, and while another thread claims it lets that thread go first, or gives up.
+    [[gnu::noinline]] bool LockWhileContended(bool isTaken, bool givesWayToClaims) noexcept {
+        if (isTaken) {
+            if (!get_IsClaimedByOther())
+                return true;
+            Release();
+        }
+        for (;;) {
+            if (givesWayToClaims && get_IsClaimedByOther())
+                return false;
+            AwaitNoClaim();
+            Acquire();
+            if (!get_IsClaimedByOther())
+                return true;
+            Release(); // The claim came while it waited.
         }
     }
 
