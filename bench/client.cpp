@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <random>
+#include <thread>
 
 using namespace bench;
 using namespace zem;
@@ -84,6 +85,18 @@ double CountedRequests(Session const& session) {
     constexpr unsigned int kRequests = 1000;
     Counted(Repeated(kRequests, SmallRequest(session)));
     return kRequests;
+}
+
+/// Eight threads that share the connection, by their small requests a second against one thread's.
+double SharedRequests(Session const& session) {
+    constexpr unsigned int kRequests = 8000;
+    constexpr unsigned int kThreads = 8;
+    Work const eight = [&] {
+        std::vector<std::jthread> threads;
+        for (unsigned int i = 0; i < kThreads; ++i)
+            threads.emplace_back(Repeated(kRequests / kThreads, SmallRequest(session)));
+    };
+    return 1 / TimeRatio(5, eight, Repeated(kRequests, SmallRequest(session)));
 }
 
 double LongRequestMilliseconds(Session const& session) {
@@ -244,6 +257,7 @@ std::map<std::string_view, double (*)(Session const&)> const kFigures{
     {"request-allocations", RequestAllocations},
     {"counted-requests", CountedRequests},
     {"traced-requests", TracedRequests},
+    {"shared-requests", SharedRequests},
     {"long-request-ms", LongRequestMilliseconds},
     {"counted-rows", CountedRows<kRows>},
     {"counted-rows-fields", CountedRows<kRows, EWay::kFieldsOnce>},

@@ -33,9 +33,19 @@ bool CarriesError(PacketRcv& reply) {
     return isError;
 }
 
+[[noreturn, gnu::noinline]] void RefuseWhileClosing() {
+    constexpr char kWords[] = "The connection is being closed.";
+    xConnectionError error(kErrorNotConnected, kWords);
+    error.put_Summary(kWords);
+    throw error;
+}
+
 } // namespace
 
-StExchangeLock::StExchangeLock(Route const& route) : mLock(GetLock(*Usable(route).connection)) { mLock.lock(); }
+StExchangeLock::StExchangeLock(Route const& route) : mLock(GetLock(*Usable(route).connection)) {
+    if (!mLock.LockUnlessClaimed()) [[unlikely]]
+        RefuseWhileClosing();
+}
 
 Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode)
     : StExchangeLock(route), mRoute(route), mReplyCode(replyCode),

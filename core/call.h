@@ -58,6 +58,9 @@ enum class ETransfer { kInline, kChunks, kChunksWithStatus };
 /// Holds the connection's lock for the whole life of an exchange. It is the exchange's base, so it takes the lock
 /// before any member is made and lets it go after the last is destroyed: the buffers that the packets borrow from the
 /// connection are borrowed and given back under the lock, whatever the order of the members.
+///
+/// A call that does not yet hold the lock while a `Close` claims it fails at once with `kErrorNotConnected`: the
+/// closing goes first, and the call is of the opening that it ends.
 class StExchangeLock : noncopyable {
 protected:
     explicit StExchangeLock(Route const& route);

@@ -37,7 +37,7 @@ void YC_Connectable_Imp::OpenAndPutConnection(smart_ptr<I_Connection> const& con
     if (!connection)
         throw xFeatureError(kErrorNullConnection);
     StAtomicSteps const steps(GetLock(*connection)); // Two factories must not both find it closed.
-    // A failed test closes the connection, which may let go of the lock, so another thread can have opened it since.
+    // A failed test closes the connection under the lock, so nobody else can open it meanwhile.
     if (!connection->get_IsConnected() && connection->get_RemoteID() == 0)
         connection->Open();
     put_Connection(connection);

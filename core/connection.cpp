@@ -14,17 +14,17 @@ constexpr Command<void(Enum<YServerLocation, ULong>, Text)> kSendFile{kCommandSe
 constexpr short kCompressionLevel = 9;
 constexpr unsigned int kCompressionPieceSize = 32768;
 
-/// How long `Close` lets another thread finish with the lock before it ends that thread's wait. The listener that hands
-/// on a notification holds it for a moment; a call that waits for the server may hold it for as long as the server
-/// likes.
-constexpr std::chrono::milliseconds kCloseGrace{50};
+/// How long `Close` lets another thread finish with the lock before it ends that thread's wait or work: a call that
+/// waits for the server may hold it for as long as the server likes. Below the README's 50 ms, with room for the
+/// unwinding that follows.
+constexpr std::chrono::milliseconds kCloseGrace{40};
 
 bool TakeWithin(std::unique_lock<Thread_Mutex_Recursive_Posix>& lock, std::chrono::milliseconds grace) {
     auto const end = std::chrono::steady_clock::now() + grace;
     while (!lock.try_lock()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
 }
@@ -34,8 +34,6 @@ bool NamesUTF16(String const& encoding) {
 }
 
 } // namespace
-
-std::recursive_mutex gConnectionMutex;
 
 YC_Connection::YC_Connection(String const& host, String const& user, String const& password, char const* encoding,
                              unsigned short port, unsigned short timeout, char const* options)
@@ -50,11 +48,17 @@ void YC_Connection::OnLastRelease() noexcept {
     Close(false);
 }
 
+// The closing thread keeps the lock from the moment it has it to the end, and claims it before: no call, opening or
+// taking back of the lock can come between, so nothing that starts meanwhile can wait for a server that `Close` does
+// not break. What it waits for under the lock, the listener and the sockets, never needs the lock.
 void YC_Connection::Close(bool sendClose) {
     smart_ptr<I_Connection> const self(this); // The SQL-access object may hold the last other reference.
+    StClaim const claim(mLock);
     std::unique_lock lock(mLock, std::defer_lock);
     if (!TakeWithin(lock, kCloseGrace)) {
-        // Another thread holds it still, and may be waiting for the server for as long as the server likes.
+        // Another thread holds it still, and may be waiting for the server for as long as the server likes, or be at
+        // work on a large request: its waits end now, and its work at its next step.
+        mLock.Insist();
         WaitBreaker::StBreaking const breaking(mWaits);
         lock.lock();
     }
@@ -64,18 +68,13 @@ void YC_Connection::Close(bool sendClose) {
         mSqlAccess = nullptr;
 
     unsigned long long const id = mID.exchange(0);
-    {
-        std::scoped_lock const closing(gConnectionMutex);
-        if (id != 0 && sendClose)
-            SendCloseCommand(*mOutput, id, get_HighestCommonProtocol(), mIs64bit);
-        CloseRequestStream(sendClose);
-    }
+    if (id != 0 && sendClose)
+        SendCloseCommand(*mOutput, id, get_HighestCommonProtocol(), mIs64bit);
+    CloseRequestStream(sendClose);
     mBuffers.Empty();
     mSqlAccess = nullptr;
     if (mRegistry)
         mRegistry->Erase();
-
-    // Last, because it lets other threads have the lock, and one of them may open the connection again.
     CloseNotificationConnection(sendClose, id);
 }
 

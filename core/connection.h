@@ -12,10 +12,6 @@
 
 namespace zem {
 
-/// Keeps the closing of connections, the set-up of notifications and the server probe apart from one another. It is
-/// taken after a connection's lock, and never held while a listener is waited for.
-extern std::recursive_mutex gConnectionMutex;
-
 /// What a connection is made with.
 struct ConnectionSettings {
     String host;
@@ -122,7 +118,8 @@ private:
     bool MayChangeNotifications() const { return !mInput && !mNotificationStream; }
     void StartNotifications(I_PacketRcv& startUpReply);
     void OpenNotificationConnection();
-    void ListenForNotification(smart_ptr<I_IStream> const& stream) noexcept;
+    void ListenForNotification(I_IStream& stream, YC_NotificationCenter& center,
+                               smart_ptr<I_Compressor> const& compressor, bool is64bit, unsigned int ceiling) noexcept;
     /// On the listener: puts the failure in line for the application, and with `hasEnded` ends the queue with it.
     void ReportFromListener(std::exception const& cause, bool hasEnded) noexcept;
     /// Under the lock: why no listener fills the queue.
@@ -160,8 +157,12 @@ private:
     unsigned short mNotificationPort = 0;
     smart_ptr<I_IStream> mNotificationStream;
     smart_ptr<YC_NotificationCenter> mNotificationCenter;
-    smart_ptr<NotificationQueue> mNotificationQueue;
     std::thread mListener;
+
+    // Shared with the listener, which never takes the connection's lock. Innermost: only the queue's is taken under it.
+    std::mutex mNotificationMutex;
+    smart_ptr<NotificationQueue> mNotificationQueue;
+    std::thread::id mListening; // The listener whose reports the queue takes; none once the connection closes.
 };
 
 /// Sends the close command, which has no reply. A failure is ignored: the socket is about to be closed anyway.

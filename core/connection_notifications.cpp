@@ -35,10 +35,10 @@ smart_ptr<YC_NotificationCenter> YC_Connection::Center() {
 }
 
 smart_ptr<NotificationQueue> YC_Connection::GetNotificationQueue() {
-    std::scoped_lock const lock(mLock);
+    std::scoped_lock const lock(mNotificationMutex);
     if (!mNotificationQueue) {
         auto queue = make_smart<NotificationQueue>(kUsualQueueLength);
-        if (!mListener.joinable())
+        if (mListening == std::thread::id())
             queue->End(NotListening());
         mNotificationQueue = std::move(queue);
     }
@@ -58,6 +58,8 @@ xConnectionError YC_Connection::NotListening() const {
 }
 
 void YC_Connection::EndNotifications() noexcept {
+    std::scoped_lock const lock(mNotificationMutex);
+    mListening = {}; // The listener that is ending reports nothing more: the queue says why it ended.
     try {
         if (mNotificationQueue)
             mNotificationQueue->End(NotListening());
@@ -77,10 +79,33 @@ void YC_Connection::StartNotifications(I_PacketRcv& startUpReply) {
     }
 
     OpenNotificationConnection();
+    // Made here, under the lock, so that the listener never needs the lock: `Close` waits for it while holding it.
+    smart_ptr<YC_NotificationCenter> center;
+    try {
+        center = Center();
+    } catch (xErrorReply const& refusal) {
+        // As if the listener had failed at its start: the connection is usable, and the queue says why.
+        std::exchange(mNotificationStream, nullptr)->Close();
+        mNotificationPort = 0;
+        {
+            std::scoped_lock const lock(mNotificationMutex);
+            if (mNotificationQueue)
+                mNotificationQueue->Resume();
+            mListening = std::this_thread::get_id();
+        }
+        ReportFromListener(refusal, true);
+        return;
+    }
+    std::scoped_lock const lock(mNotificationMutex);
     if (mNotificationQueue)
         mNotificationQueue->Resume();
     // The listener holds no reference, or the connection could never be destroyed: `Close` waits for it instead.
-    mListener = std::thread([this, stream = mNotificationStream] { ListenForNotification(stream); });
+    mListener =
+        std::thread([this, stream = mNotificationStream, center = std::move(center), compressor = mCompressor->Clone(),
+                     is64bit = bool(mIs64bit), ceiling = unsigned(mMaxReplySize)] {
+            ListenForNotification(*stream, *center, compressor, is64bit, ceiling);
+        });
+    mListening = mListener.get_id();
 }
 
 void YC_Connection::OpenNotificationConnection() {
@@ -120,28 +145,16 @@ void YC_Connection::OpenNotificationConnection() {
 // A notification whose body is malformed is dropped and the next one read, since its packet was read whole. Broken
 // framing, the end of the stream or a packet of another kind ends the listener. Either way the application is told,
 // through the queue; a closing connection ends the queue itself, and the listener then reports nothing.
-void YC_Connection::ListenForNotification(smart_ptr<I_IStream> const& stream) noexcept {
+// It takes no lock of the connection's but `mNotificationMutex`, and only for a moment.
+void YC_Connection::ListenForNotification(I_IStream& stream, YC_NotificationCenter& center,
+                                          smart_ptr<I_Compressor> const& compressor, bool is64bit,
+                                          unsigned int ceiling) noexcept {
     try {
-        smart_ptr<YC_NotificationCenter> center;
-        smart_ptr<I_Compressor> compressor;
-        bool is64bit = false;
-        unsigned int ceiling = 0;
-        {
-            std::scoped_lock const lock(mLock);
-            if (mListener.get_id() != std::this_thread::get_id())
-                return; // `Close` came first.
-            center = Center();
-            // A compressor of its own, because a request may be using the connection's at any moment.
-            compressor = mCompressor->Clone();
-            is64bit = mIs64bit;
-            ceiling = mMaxReplySize;
-        }
-
         for (;;) {
             smart_ptr<Notification> notification;
             {
                 // A packet of its own for each, so that the bytes of one are gone before the next is read.
-                PacketRcv packet(*stream, nullptr, compressor, is64bit, ceiling);
+                PacketRcv packet(stream, nullptr, compressor, is64bit, ceiling);
                 packet.Recieve();
                 if (packet.get_Command() != kReplyNotification)
                     throw xConnectionError(kErrorMalformedReply, "A packet with reply code " +
@@ -154,7 +167,7 @@ void YC_Connection::ListenForNotification(smart_ptr<I_IStream> const& stream) no
                     continue;
                 }
             }
-            center->HandleNotification(notification);
+            center.HandleNotification(notification);
         }
     } catch (std::exception const& error) {
         ReportFromListener(error, true);
@@ -171,13 +184,16 @@ void YC_Connection::ReportFromListener(std::exception const& cause, bool hasEnde
                                      : "A malformed notification was dropped");
         failure.put_Cause(cause);
 
-        std::scoped_lock const lock(mLock);
-        if (mListener.get_id() != std::this_thread::get_id())
+        std::scoped_lock const lock(mNotificationMutex);
+        if (mListening != std::this_thread::get_id())
             return; // The connection is closing, and says so itself.
-        smart_ptr<NotificationQueue> const queue = GetNotificationQueue();
-        queue->AddFailure(failure);
-        if (hasEnded)
-            queue->End(failure);
+        if (!mNotificationQueue)
+            mNotificationQueue = make_smart<NotificationQueue>(kUsualQueueLength);
+        mNotificationQueue->AddFailure(failure);
+        if (hasEnded) {
+            mNotificationQueue->End(failure);
+            mListening = {};
+        }
     } catch (std::exception const&) {
         // Without memory for the report, the application learns nothing more than before.
     }
@@ -197,10 +213,10 @@ void YC_Connection::CloseNotificationConnection(bool sendClose, unsigned long lo
         SendCloseCommand(dynamic_cast<I_OStream&>(*stream), connectionID, get_HighestCommonProtocol(), mIs64bit);
 
     // The descriptor stays open until the listener has gone, so that it cannot read another file under that number.
+    // The listener needs no lock of the connection's, so it is waited for under the lock: nothing can open the
+    // connection again meanwhile.
     auto& socket = dynamic_cast<SOCK_Stream&>(*stream);
     socket.WakeReader();
-    StYClientUnlockGuard unlock(mLock); // The listener may be waiting for the lock.
-    unlock.ReleaseAllToClose();
     listener.join();
     socket.close(sendClose);
 }

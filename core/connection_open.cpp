@@ -142,7 +142,7 @@ smart_ptr<I_IStream> YC_Connection::Dial(unsigned short port, unsigned int timeo
 
 void YC_Connection::MakePhysicalConnection() {
     std::scoped_lock const lock(mLock);
-    while (mInput) // Another thread may open it while `Close` waits for the listener.
+    if (mInput) // A stream whose greeting never came.
         Close(false);
 
     std::string failure;
@@ -280,8 +280,8 @@ smart_ptr<I_Connection> yclient::CreateConnection(String const& host, String con
     return make_smart<YC_Connection>(address, user, password, encoding, port, timeout, options);
 }
 
+// It takes no lock: a probe that waits for a silent peer holds up nobody else.
 bool yclient::IsServerRunning(String const& host, unsigned short port, bool useSSL) {
-    std::scoped_lock const lock(gConnectionMutex);
     try {
         std::string failure;
         smart_ptr<I_IStream> const stream = ConnectStream(host, port, kProbeSeconds, 0, useSSL, failure);

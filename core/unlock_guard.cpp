@@ -1,9 +1,18 @@
 #include "core/unlock_guard.h"
 
+#include <yshared/exceptions.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace zem {
+
+void ThrowClosedWhileWorking() {
+    constexpr char kWords[] = "The connection was closed while the call was at work.";
+    xConnectionError error(kErrorNotConnected, kWords);
+    error.put_Summary(kWords);
+    throw error;
+}
 
 #ifndef NDEBUG
 

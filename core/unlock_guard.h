@@ -43,12 +43,6 @@ public:
         if (StAtomicSteps::AreDeclared(mLock))
             FailInAtomicSteps();
 #endif
-        ReleaseAllToClose();
-    }
-
-    /// The same for a connection that is closing, which may happen inside declared steps: they cannot go on after it
-    /// anyway, since every request of the closed opening fails.
-    void ReleaseAllToClose() {
         for (; mLock.get_RecursionCount() != 0; ++mReleased)
             mLock.unlock();
     }
@@ -64,6 +58,40 @@ private:
 
     Thread_Mutex_Recursive_Posix& mLock;
     unsigned int mReleased = 0;
+};
+
+/// How much work under the lock may go between two looks for a `Close` (`CheckForClose`).
+constexpr unsigned int kCloseCheckStep = 64 * 1024;
+
+[[noreturn]] void ThrowClosedWhileWorking();
+
+/// Work under a connection's lock that may run long (building, compressing and decoding a large packet) calls this at
+/// bounded steps: once a `Close` on another thread has stopped waiting for the lock, it throws `kErrorNotConnected`.
+/// A thread that does not hold the lock holds up no `Close`, and goes on.
+inline void CheckForClose(Thread_Mutex_Recursive_Posix const& lock) {
+    if (lock.get_IsInsisted() && lock.get_RecursionCount() != 0) [[unlikely]]
+        ThrowClosedWhileWorking();
+}
+
+/// Claims a connection's lock for a `Close` (`Thread_Mutex_Recursive_Posix::Claim`), unless the thread already holds
+/// it, and lets the claim go at the end of the scope.
+class StClaim : noncopyable {
+public:
+    explicit StClaim(Thread_Mutex_Recursive_Posix& lock) noexcept
+        : mLock(lock.get_RecursionCount() == 0 ? &lock : nullptr) {
+        if (mLock)
+            mLock->Claim();
+    }
+    ~StClaim() {
+        if (mLock)
+            mLock->Unclaim();
+    }
+
+    /// Whether this scope claims the lock; a thread that held it already does not need to.
+    bool get_IsClaiming() const noexcept { return mLock != nullptr; }
+
+private:
+    Thread_Mutex_Recursive_Posix* const mLock;
 };
 
 } // namespace zem

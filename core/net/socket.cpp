@@ -150,8 +150,10 @@ void SOCK_Stream::close(bool) noexcept { Adopt(-1); }
 void SOCK_Stream::Adopt(int handle) noexcept {
     std::lock_guard const lock(mHandleMutex);
     if (mHandle >= 0) {
-        linger const oneSecond{1, 1}; // For what is still unsent.
-        ::setsockopt(mHandle, SOL_SOCKET, SO_LINGER, &oneSecond, sizeof oneSecond);
+        // For what is still unsent; a woken socket was shut down, and its peer's acknowledgement is not waited for.
+        linger const oneSecond{1, 1};
+        if (!mIsWoken)
+            ::setsockopt(mHandle, SOL_SOCKET, SO_LINGER, &oneSecond, sizeof oneSecond);
         ::shutdown(mHandle, SHUT_WR);
         ::close(mHandle);
     }

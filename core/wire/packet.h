@@ -8,6 +8,8 @@
 #include <yshared/packet.h>
 #include <yshared/stream.h>
 
+#include <cstdint>
+
 namespace zem {
 
 /// What a request and a reply share: the header's values and the bytes (docs/protocol.md).
@@ -32,11 +34,13 @@ protected:
     bool HasSingleByteConverter() const;
     /// Null when the packet has none.
     I_Compressor* Compressor();
+    /// Throws when a `Close` of the packet's connection insists on the lock (`CheckForClose`).
+    void CheckForClose() const;
 
     YNETW_Buffer mBuffer;
     I_Converter* mConverter;
     smart_ptr<I_Compressor> mCompressor;
-    I_Connection const* mCompressorSource = nullptr;
+    I_Connection const* mConnection = nullptr; // What it was made for, if anything: its compressor, its `Close`.
     unsigned long long mRemoteID = 0;
     unsigned int mCommand = ~0U;
     unsigned short mVersion = 0;
@@ -110,6 +114,7 @@ public:
 
 private:
     void PutText(StoredText text);
+    void CopyInSteps(unsigned char* target, void const* bytes, std::size_t size) const;
     void Finish();
     YNETW_Buffer Compress(I_Compressor& compressor) const;
 
@@ -188,6 +193,8 @@ public:
     void const* BorrowBinaryParam(unsigned long long size) override {
         if (size > static_cast<unsigned long long>(mEnd - mNext))
             ThrowMalformedReply();
+        if (reinterpret_cast<std::uintptr_t>(mNext) >= mCheckAt) [[unlikely]]
+            CheckStep();
         return std::exchange(mNext, mNext + size);
     }
 
@@ -228,12 +235,15 @@ private:
     void ReadFrame(unsigned char* head);
     unsigned char* Allocate(unsigned int length);
     void ParseHeader();
+    /// Decoding looks for a `Close` once in each step of the reply's bytes.
+    [[gnu::noinline]] void CheckStep();
 
     I_IStream& mStream;
     unsigned int mMostLength;
     unsigned char const* mStart = nullptr;
     unsigned char const* mNext = nullptr;
     unsigned char const* mEnd = nullptr;         // Where the trailer starts.
+    std::uintptr_t mCheckAt = 0;                 // Where the next step of decoding begins.
     std::shared_ptr<YNETW_Buffer const> mShared; // The bytes, once they are shared.
 };
 

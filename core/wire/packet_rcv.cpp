@@ -1,5 +1,7 @@
 #include "core/wire/packet.h"
 
+#include "core/unlock_guard.h"
+
 #include <yshared/connection.h>
 
 namespace zem {
@@ -40,6 +42,11 @@ PacketRcv::PacketRcv(I_IStream& stream, I_Connection& connection, YNETW_Buffer* 
     : Packet(connection), mStream(stream), mMostLength(connection.get_MaxReplySize()) {
     if (memory)
         mBuffer.swap(*memory);
+}
+
+void PacketRcv::CheckStep() {
+    mCheckAt = reinterpret_cast<std::uintptr_t>(mNext) + kCloseCheckStep;
+    CheckForClose();
 }
 
 void PacketRcv::Recieve() {
@@ -156,6 +163,7 @@ void PacketRcv::ParseHeader() {
     mCommand = LoadBigEndian<unsigned int>(command);
     mParamCount = LoadBigEndian<unsigned short>(command + 4 + 2);
     mStart = mNext = data + HeaderSize();
+    mCheckAt = reinterpret_cast<std::uintptr_t>(mNext) + kCloseCheckStep;
     mEnd = trailer;
 }
 

@@ -1,5 +1,7 @@
 #include "core/wire/packet.h"
 
+#include "core/unlock_guard.h"
+
 #include <yshared/connection.h>
 #include <yshared/converter.h>
 
@@ -40,13 +42,30 @@ void Write(I_OStream& stream, YNETW_Buffer const& bytes) {
 } // namespace
 
 Packet::Packet(I_Connection const& connection) noexcept
-    : mConverter(nullptr), mCompressorSource(&connection), mIs64bit(connection.get_Is64bitConnection()) {}
+    : mConverter(nullptr), mConnection(&connection), mIs64bit(connection.get_Is64bitConnection()) {}
+
+void Packet::CheckForClose() const {
+    if (mConnection)
+        zem::CheckForClose(*mConnection->get_Lock());
+}
+
+// A long parameter goes in by steps, so that a `Close` need not wait for the whole copy.
+void PacketSnd::CopyInSteps(unsigned char* target, void const* bytes, std::size_t size) const {
+    auto const* from = static_cast<unsigned char const*>(bytes);
+    for (; size > kCloseCheckStep; size -= kCloseCheckStep) {
+        std::memcpy(target, from, kCloseCheckStep);
+        target += kCloseCheckStep;
+        from += kCloseCheckStep;
+        CheckForClose();
+    }
+    std::memcpy(target, from, size);
+}
 
 bool Packet::HasSingleByteConverter() const { return mConverter && mConverter->get_IsSingleByte(); }
 
 I_Compressor* Packet::Compressor() {
-    if (!mCompressor && mCompressorSource)
-        mCompressor = std::exchange(mCompressorSource, nullptr)->get_Compressor();
+    if (!mCompressor && mConnection)
+        mCompressor = mConnection->get_Compressor();
     return mCompressor.get();
 }
 
@@ -77,7 +96,7 @@ void PacketSnd::Init(unsigned long long remoteID, unsigned int command, unsigned
 
 void PacketSnd::put_BinaryParam(void const* bytes, unsigned int size) {
     if (size != 0)
-        std::memcpy(mBuffer.Extend(size), bytes, size);
+        CopyInSteps(mBuffer.Extend(size), bytes, size);
     ++mParamCount;
 }
 
@@ -97,7 +116,7 @@ void PacketSnd::PutText(StoredText text) {
     if (text.length == 0)
         return;
     unsigned char* const body = StoreAll(mBuffer.Extend(1 + text.ByteLength()), text.isSingleByte);
-    std::memcpy(body, text.data, text.ByteLength());
+    CopyInSteps(body, text.data, text.ByteLength());
 }
 
 void PacketSnd::Send() {
@@ -125,8 +144,13 @@ YNETW_Buffer PacketSnd::Compress(I_Compressor& compressor) const {
 
     StCompressor const session(compressor);
     session->BeginCompress({mBuffer.get_Data(), plainLength});
-    for (auto piece = session->NextCompressedPiece(); !piece.empty(); piece = session->NextCompressedPiece())
+    for (;;) {
+        auto const piece = session->NextCompressedPiece();
         std::memcpy(frame.Extend(piece.size()), piece.data(), piece.size());
+        if (session->get_IsComplete())
+            break;
+        CheckForClose();
+    }
 
     StoreAll(frame.Extend(kTrailerSize), kFrameTrailer);
     StoreAll(frame.get_Data(), kFrameMagic, frame.get_Length(), plainLength, frame.get_Length() - kFrameOverhead);

@@ -13,6 +13,9 @@ namespace {
 // At best deflate spends two bits on a run of 258 bytes.
 constexpr unsigned long long kHighestRatio = 1032;
 
+// How much input one piece of output takes in at most.
+constexpr std::size_t kInputStep = 64 * 1024;
+
 enum class EDirection { kCompress, kDecompress };
 
 } // namespace
@@ -35,6 +38,7 @@ struct ZipCompressor::Session : noncopyable {
     EDirection direction;
     std::unique_ptr<unsigned char[]> piece;
     z_stream stream{};
+    std::size_t inputLeft = 0; // Of the plain bytes, those not yet handed to zlib.
     bool isComplete = false;
 };
 
@@ -58,16 +62,24 @@ unsigned long long ZipCompressor::get_PlainBound(unsigned int compressedSize) co
 void ZipCompressor::BeginCompress(std::span<unsigned char const> plain) {
     mSession = mSpare ? std::move(mSpare) : std::make_unique<Session>(EDirection::kCompress, mLevel, mPieceSize);
     mSession->stream.next_in = const_cast<unsigned char*>(plain.data()); // zlib only reads it.
-    mSession->stream.avail_in = plain.size();
+    mSession->stream.avail_in = 0;
+    mSession->inputLeft = plain.size();
 }
 
+// The input goes to zlib a step at a time, and the last step finishes the stream: the output is the same as in one.
 std::span<unsigned char const> ZipCompressor::NextCompressedPiece() {
     Session& session = Session::Running(mSession, EDirection::kCompress);
     if (session.isComplete)
         return {};
+    if (session.stream.avail_in == 0) {
+        auto const step = static_cast<unsigned int>(std::min<std::size_t>(session.inputLeft, kInputStep));
+        session.stream.avail_in = step;
+        session.inputLeft -= step;
+    }
     session.stream.next_out = session.piece.get();
     session.stream.avail_out = mPieceSize;
-    session.isComplete = deflate(&session.stream, Z_FINISH) == Z_STREAM_END;
+    int const flush = session.inputLeft == 0 ? Z_FINISH : Z_NO_FLUSH;
+    session.isComplete = deflate(&session.stream, flush) == Z_STREAM_END;
     return {session.piece.get(), mPieceSize - session.stream.avail_out};
 }
 

@@ -153,17 +153,9 @@ TEST_F(Requests, ClosingLetsTheKeptBuffersGo) {
     EXPECT_LT(meter.Held(), -1024);
 }
 
-// The lock is given up as everywhere else; inside declared steps only a closing connection may.
-TEST_F(Requests, DeclaredStepsKeepTheLockUnlessTheConnectionCloses) {
+// Steps declared on another lock leave this one free to be given up.
+TEST_F(Requests, StepsDeclaredOnAnotherLockLetThisOneGo) {
     Thread_Mutex_Recursive_Posix& lock = GetLock(*connection);
-    {
-        StAtomicSteps const steps(lock);
-        StYClientUnlockGuard closing(lock);
-        closing.ReleaseAllToClose();
-        EXPECT_EQ(lock.get_RecursionCount(), 0U);
-    }
-    EXPECT_EQ(lock.get_RecursionCount(), 0U);
-
     Thread_Mutex_Recursive_Posix other;
     StAtomicSteps const elsewhere(other);
     std::scoped_lock const held(lock);
@@ -217,6 +209,20 @@ TEST_F(Requests, GivingTheLockUpInsideDeclaredStepsEndsTheProcess) {
             call.ReleaseLock();
         },
         "declared atomic");
+}
+
+// A factory's steps nest inside the database's own: the outer declaration holds on after the inner one ends.
+TEST_F(Requests, NestedStepsKeepTheOuterDeclaration) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            StAtomicSteps const outer(GetLock(*connection));
+            { StAtomicSteps const inner(GetLock(*connection)); }
+            auto call = thing->BeginCall(kEcho, 1);
+            call.ReleaseLock();
+        },
+        "declared atomic");
+    EXPECT_EQ(GetLock(*connection).get_RecursionCount(), 0U);
 }
 #endif
 

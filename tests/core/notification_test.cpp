@@ -336,11 +336,14 @@ TEST_F(Notifications, CloseTellsBothEndsAndRetiresTheCenter) {
     EXPECT_TRUE(queue->WaitForNotification(10s));
 }
 
-TEST_F(Notifications, CloseReturnsWhileTheListenerWaitsForTheLock) {
+// The listener never takes the connection's lock, so a thread that holds it neither stops the notifications nor
+// waits for the listener in vain when it closes.
+TEST_F(Notifications, TheListenerNeedsNoLockAndCloseUnderItReturns) {
     std::scoped_lock const first(GetLock(*connection));
     std::scoped_lock const second(GetLock(*connection));
-    channel.SendBytes(Posted("stuck"));
-    EXPECT_FALSE(queue->WaitForNotification(50ms));
+    channel.SendBytes(Posted("through"));
+    EXPECT_TRUE(queue->WaitForNotification(10s));
+    channel.SendBytes(Posted("unread"));
     connection->Close();
     EXPECT_EQ(GetLock(*connection).get_RecursionCount(), 2U);
 }
@@ -464,6 +467,25 @@ TEST(NotificationPort, OneThatFailsIsNamedAndClosesTheConnection) {
                   "Cannot connect to the notification port " + std::to_string(port) + ". \n");
         EXPECT_EQ(connection->get_ID(), 0U);
     }
+}
+
+// The centre is made while the connection opens, so that the listener never needs the connection's lock. A server
+// that refuses to make it leaves the connection open and the queue saying why nothing arrives.
+TEST(NotificationPort, ARefusedCentreEndsTheNotificationsAndNotTheOpening) {
+    ScriptedPeer server;
+    ScriptedPeer channel({.greeting = ""});
+    server.ExpectAny(1).Reply(U16(channel.Port()));
+    channel.ExpectAny(19).Reply();
+    server.ExpectAny(18).Fail(7, "no centres here");
+    auto const connection = yclient::CreateConnection("127.0.0.1", "user", "secret", nullptr, server.Port());
+    connection->UseNotifications();
+    connection->Open();
+    EXPECT_NE(connection->get_ID(), 0U);
+    EXPECT_EQ(ErrorOf<xConnectionError>([&] { connection->GetNotificationQueue()->WaitForNotification(10s); }),
+              0x82516U);
+    server.ExpectAny(0xABCD).Reply();
+    EXPECT_NO_THROW(CallOver({connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7},
+                             Command<void()>{0xABCD}));
 }
 
 TEST(NotificationPort, TheSwitchIsIgnoredOnAnOpenConnection) {

@@ -1,6 +1,7 @@
 // How long a call waits for the server: `Open` within the connection's time-out, anything else until `Close`.
 
 #include "core/call.h"
+#include "core/kinds.h"
 #include "tests/support/connected_test.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/tls.h"
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <future>
+#include <random>
 #include <thread>
 
 using namespace zem;
@@ -187,7 +189,7 @@ TEST_F(Waits, CloseEndsAnyWaitAtOnce) {
 
         auto const start = Clock::now();
         connection->Close();
-        EXPECT_LT(Clock::now() - start, 1s);
+        EXPECT_LT(Clock::now() - start, 300ms);
         ASSERT_EQ(waiting.wait_for(1s), std::future_status::ready);
         EXPECT_EQ(waiting.get(), kClosedWhileWaiting);
         EXPECT_EQ(connection->get_ID(), 0U);
@@ -211,6 +213,47 @@ TEST_F(Waits, AConnectionClosedWhileItWaitedOpensAgain) {
     server.Expect(server.ConnectionID(), 2);
     connection->Close(); // With nothing to wait for, the server hears of it.
     EXPECT_TRUE(server.AwaitScript());
+}
+
+// Building and compressing a long request runs under the lock, and waits for nothing: a `Close` stops it at its next
+// step all the same.
+TEST_F(Waits, CloseEndsTheWorkOnALongRequest) {
+    ScriptedPeer server;
+    auto const connection = ConnectionTo(server.Port(), false, 2);
+    connection->Open();
+    std::string letters(16 << 20, 'a');
+    std::mt19937 random(1);
+    for (char& letter : letters)
+        letter = static_cast<char>('a' + random() % 26);
+    String const text(letters.c_str());
+    auto working = std::async(std::launch::async, [&] {
+        return WhatOf<xConnectionError>([&] {
+            CallOver({connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7},
+                     Command<void(Text)>{0xABCD}, text);
+        });
+    });
+    ASSERT_EQ(working.wait_for(300ms), std::future_status::timeout) << working.get();
+
+    auto const start = Clock::now();
+    connection->Close();
+    EXPECT_LT(Clock::now() - start, 200ms);
+    ASSERT_EQ(working.wait_for(1s), std::future_status::ready);
+    EXPECT_EQ(working.get(), "error 0x8250B: The connection was closed while the call was at work.");
+}
+
+// No lock of the whole process is held across a wait for a server: a probe of a peer that never greets holds up no
+// other connection's `Close`.
+TEST_F(Waits, AProbeThatWaitsHoldsUpNoOtherClose) {
+    Listener const silent;
+    ScriptedPeer server;
+    auto const connection = ConnectionTo(server.Port(), false, 2);
+    connection->Open();
+    auto probing = std::async(std::launch::async, [&] { return yclient::IsServerRunning("127.0.0.1", silent.Port()); });
+    ASSERT_EQ(probing.wait_for(200ms), std::future_status::timeout);
+    auto const start = Clock::now();
+    connection->Close();
+    EXPECT_LT(Clock::now() - start, 500ms);
+    EXPECT_FALSE(probing.get());
 }
 
 // A thread that holds the lock only for a moment lets the close go as it would without it.

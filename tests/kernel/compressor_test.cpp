@@ -23,8 +23,10 @@ Bytes Noise(std::size_t size) {
 Bytes Compress(I_Compressor& compressor, Bytes const& plain) {
     Bytes packed;
     compressor.BeginCompress(plain);
-    for (auto piece = compressor.NextCompressedPiece(); !piece.empty(); piece = compressor.NextCompressedPiece())
+    do {
+        auto const piece = compressor.NextCompressedPiece();
         packed.insert(packed.end(), piece.begin(), piece.end());
+    } while (!compressor.get_IsComplete());
     return packed;
 }
 
@@ -83,6 +85,25 @@ TEST(ZipCompressor, RefusesWhatIsNotExactlyOneSoundStream) {
         Decompress(*compressor, Bytes(sound.begin(), sound.end() - 1), 500);
         EXPECT_FALSE(compressor->get_IsComplete());
     }
+}
+
+// The input goes in by steps, so that the caller can stop between two; the stream is zlib's of the whole.
+TEST(ZipCompressor, TakesLongInputInBoundedStepsAndMakesTheSameStream) {
+    Bytes plain = Noise(200'000);
+    plain.resize(3'000'000, 'x'); // Pieces of output that take in far more than they give.
+    auto const compressor = make_smart<ZipCompressor>(9, 32768);
+    compressor->BeginCompress(plain);
+    int calls = 0;
+    for (; !compressor->get_IsComplete(); ++calls)
+        compressor->NextCompressedPiece();
+    EXPECT_GE(calls, 3'000'000 / (64 * 1024));
+    compressor->EndSession();
+
+    Bytes whole(compressBound(plain.size()));
+    uLongf size = whole.size();
+    ASSERT_EQ(compress2(whole.data(), &size, plain.data(), plain.size(), 9), Z_OK);
+    whole.resize(size);
+    EXPECT_EQ(Compress(*compressor, plain), whole);
 }
 
 TEST(ZipCompressor, ASessionOwesNothingToTheOneBefore) {

@@ -18,7 +18,9 @@ public:
     virtual unsigned long long get_PlainBound(unsigned int compressedSize) const = 0;
 
     virtual void BeginCompress(std::span<unsigned char const> plain) = 0;
-    /// The next piece of output, valid until the next call; empty at the end.
+    /// The next piece of output, valid until the next call. Each call takes in a bounded amount of the input, so a
+    /// piece may be empty before the end, which `get_IsComplete` tells; the caller can look between two calls whether
+    /// it should go on.
     virtual std::span<unsigned char const> NextCompressedPiece() = 0;
 
     virtual void BeginDecompress(std::span<unsigned char> plain) = 0;

@@ -1,4 +1,5 @@
 #include "core/net/socket_stream.h"
+#include "core/net/wait_breaker.h"
 
 #include "tests/support/scratch_folder.h"
 #include "tests/support/thrown.h"
@@ -224,6 +225,24 @@ TEST_F(SocketStream, AnotherThreadCanWakeAReader) {
     socket.WakeReader();
     EXPECT_EQ(reader.get(), "error 0x8250B: The connection was closed while the call waited for the server.");
     EXPECT_EQ(test::ErrorOf<xConnectionError>([&] { out.put(1).Flush(); }), 0x8250BU) << "and so does a writer";
+}
+
+// A stream that an opening starts to watch while a `Close` breaks the waits is broken at once, and one watched after
+// the breaking has ended is left alone.
+TEST_F(SocketStream, AStreamWatchedWhileWaitsAreBrokenIsBrokenAtOnce) {
+    WaitBreaker breaker;
+    {
+        WaitBreaker::StBreaking const breaking(breaker);
+        StWatched const watched(breaker, in);
+        EXPECT_TRUE(socket.get_IsWoken());
+        auto const start = std::chrono::steady_clock::now();
+        EXPECT_EQ(test::ErrorOf<xConnectionError>([&] { Get(); }), 0x8250BU);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+    }
+    smart_ptr<I_IStream> const later = CreateSocketStream(1, 1440, false);
+    ASSERT_EQ(Connect(dynamic_cast<SOCK_Stream&>(*later), "localhost"), 0);
+    StWatched const watched(breaker, later);
+    EXPECT_FALSE(dynamic_cast<SOCK_Stream&>(*later).get_IsWoken());
 }
 
 TEST_F(SocketStream, ALimitBoundsAllReadsTogether) {
