@@ -140,7 +140,7 @@ protected:
     [[gnu::always_inline]] static void ReadCellByRule(Field& field, PacketRcv& reply) {
         if constexpr (Road::kLeastContent != 0) {
             unsigned char const* const flags = reply.PeekNext();
-            unsigned int const left = reply.get_BytesLeft();
+            unsigned int const left = reply.get_BytesLeftInStep();
             if (left >= 2 + Road::kLeastContent && flags[0] != 0 && flags[1] == 0) [[likely]] {
                 if (unsigned int const size = Road::ContentAt(field, flags + 2, left - 2)) [[likely]] {
                     reply.BorrowBinaryParam(2 + size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/protocol.h"
+#include "core/unlock_guard.h"
 #include "core/wire/buffer.h"
 
 #include <yshared/byte_order.h>
@@ -188,13 +189,16 @@ public:
     String const& get_ErrorString() const override { return String::sEmpty(); }
 
     unsigned int get_BytesLeft() const override { return static_cast<unsigned int>(mEnd - mNext); }
+    /// What may be read before the step of decoding ends; a reader that checks its bounds against this lets the next
+    /// read past the step look for a `Close`.
+    unsigned int get_BytesLeftInStep() const noexcept { return static_cast<unsigned int>(mStepEnd - mNext); }
 
     /// The one door for the server's bytes: every other reader comes through here.
-    void const* BorrowBinaryParam(unsigned long long size) override {
-        if (size > static_cast<unsigned long long>(mEnd - mNext))
-            ThrowMalformedReply();
-        if (reinterpret_cast<std::uintptr_t>(mNext) >= mCheckAt) [[unlikely]]
-            CheckStep();
+    /// One comparison serves the bounds and the steps of decoding: a read that would pass the step's end takes the
+    /// slow road, which holds it against the reply's end and looks for a `Close`.
+    [[gnu::always_inline]] void const* BorrowBinaryParam(unsigned long long size) override {
+        if (size > static_cast<unsigned long long>(mStepEnd - mNext)) [[unlikely]]
+            return BorrowPastStep(size);
         return std::exchange(mNext, mNext + size);
     }
 
@@ -223,7 +227,7 @@ public:
 
     /// The memory, for the next reply once this one has been read; the reply is empty from here on.
     YNETW_Buffer& Memory() noexcept {
-        mStart = mNext = mEnd = nullptr;
+        mStart = mNext = mEnd = mStepEnd = nullptr;
         return mBuffer;
     }
 
@@ -236,14 +240,17 @@ private:
     unsigned char* Allocate(unsigned int length);
     void ParseHeader();
     /// Decoding looks for a `Close` once in each step of the reply's bytes.
-    [[gnu::noinline]] void CheckStep();
+    [[gnu::noinline]] void const* BorrowPastStep(unsigned long long size);
+    void BeginStep() noexcept {
+        mStepEnd = mEnd - mNext > kCloseCheckStep ? mNext + kCloseCheckStep : mEnd;
+    }
 
     I_IStream& mStream;
     unsigned int mMostLength;
     unsigned char const* mStart = nullptr;
     unsigned char const* mNext = nullptr;
     unsigned char const* mEnd = nullptr;         // Where the trailer starts.
-    std::uintptr_t mCheckAt = 0;                 // Where the next step of decoding begins.
+    unsigned char const* mStepEnd = nullptr;     // Where the step of decoding ends: `mNext <= mStepEnd <= mEnd`.
     std::shared_ptr<YNETW_Buffer const> mShared; // The bytes, once they are shared.
 };
 

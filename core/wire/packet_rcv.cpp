@@ -44,9 +44,13 @@ PacketRcv::PacketRcv(I_IStream& stream, I_Connection& connection, YNETW_Buffer* 
         mBuffer.swap(*memory);
 }
 
-void PacketRcv::CheckStep() {
-    mCheckAt = reinterpret_cast<std::uintptr_t>(mNext) + kCloseCheckStep;
+void const* PacketRcv::BorrowPastStep(unsigned long long size) {
+    if (size > static_cast<unsigned long long>(mEnd - mNext))
+        ThrowMalformedReply();
     CheckForClose();
+    void const* const bytes = std::exchange(mNext, mNext + size);
+    BeginStep();
+    return bytes;
 }
 
 void PacketRcv::Recieve() {
@@ -65,7 +69,7 @@ void PacketRcv::DiscardLateReplies() {
 }
 
 void PacketRcv::ReadPacket() {
-    mStart = mNext = mEnd = nullptr;
+    mStart = mNext = mEnd = mStepEnd = nullptr;
     mShared.reset();
     bool hasBegun = false;
     mStream.BeginPacket();
@@ -163,8 +167,8 @@ void PacketRcv::ParseHeader() {
     mCommand = LoadBigEndian<unsigned int>(command);
     mParamCount = LoadBigEndian<unsigned short>(command + 4 + 2);
     mStart = mNext = data + HeaderSize();
-    mCheckAt = reinterpret_cast<std::uintptr_t>(mNext) + kCloseCheckStep;
     mEnd = trailer;
+    BeginStep();
 }
 
 void PacketRcv::get_BinaryParam(void* buffer, unsigned int size) {

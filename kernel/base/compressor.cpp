@@ -14,7 +14,7 @@ namespace {
 constexpr unsigned long long kHighestRatio = 1032;
 
 // How much input one piece of output takes in at most.
-constexpr std::size_t kInputStep = 64 * 1024;
+constexpr std::size_t kInputStep = std::size_t{64} * 1024;
 
 enum class EDirection { kCompress, kDecompress };
 
