@@ -241,9 +241,7 @@ private:
     void ParseHeader();
     /// Decoding looks for a `Close` once in each step of the reply's bytes.
     [[gnu::noinline]] void const* BorrowPastStep(unsigned long long size);
-    void BeginStep() noexcept {
-        mStepEnd = mEnd - mNext > kCloseCheckStep ? mNext + kCloseCheckStep : mEnd;
-    }
+    void BeginStep() noexcept { mStepEnd = mEnd - mNext > kCloseCheckStep ? mNext + kCloseCheckStep : mEnd; }
 
     I_IStream& mStream;
     unsigned int mMostLength;
