@@ -2,6 +2,9 @@
 
 #include <yshared/type.h>
 
+#include <thread>
+#include <unordered_map>
+
 namespace zem {
 namespace {
 
@@ -129,10 +132,7 @@ public:
         unsigned int const stamp = get_TimeStamp();
         if (stamp == mStamp)
             return;
-        smart_ptr<StringArray> idents = get_IdentList();
-        if (mIdents)
-            mRetired.push_back(mIdents); // Its texts may still be in another thread's hands.
-        mIdents = std::move(idents);
+        mIdents = get_IdentList(); // A thread that was lent a text of the old list holds that list (`mLent`).
         mMaxChars = YC_Gen_Type::get_MaxChars();
         mStamp = stamp; // Last, so that a refresh which failed is made again.
     }
@@ -146,13 +146,20 @@ public:
         std::scoped_lock const lock(ConnectionLock());
         if (!mIdents)
             return YC_Gen_Type_Enumerated::get_IdentAsString(number);
-        return number >= 1 && number <= mIdents->get_Count() ? mIdents->begin()[number - 1] : String::sEmpty();
+        if (number < 1 || number > mIdents->get_Count())
+            return String::sEmpty();
+        // The text stays where it is until this thread asks again, even if a refresh replaces the list meanwhile; so
+        // each thread holds the list of its last answer, and the type holds no more lists than threads that ask.
+        smart_ptr<StringArray>& lent = mLent[std::this_thread::get_id()];
+        if (lent != mIdents)
+            lent = mIdents;
+        return mIdents->begin()[number - 1];
     }
 
 private:
     unsigned int mStamp = 0;
-    smart_ptr<StringArray> mIdents;               // Null until the server has told a stamp other than 0.
-    std::vector<smart_ptr<StringArray>> mRetired; // The lists of earlier stamps, kept for the texts handed out.
+    smart_ptr<StringArray> mIdents; // Null until the server has told a stamp other than 0.
+    mutable std::unordered_map<std::thread::id, smart_ptr<StringArray>> mLent; // The list of each thread's last text.
     unsigned int mMaxChars = 0;
 };
 

@@ -1,6 +1,10 @@
 #include "tests/schema/schema_test.h"
 
+#include "tests/support/live_bytes.h"
+
 #include <yshared/type.h>
+
+#include <thread>
 
 using namespace zem;
 using namespace peer;
@@ -117,14 +121,36 @@ TEST_F(Types, TheCopyOfTheIdentifiersChangesOnlyWhenARefreshSeesAnotherStamp) {
     EXPECT_EQ(FetchEnum(), colours);
     String const& red = colours->get_IdentAsString(1);
     EXPECT_EQ(red, "red");
+    String const* green = nullptr;
+    std::thread([&] { green = &colours->get_IdentAsString(2); }).join();
 
     // An empty list is a copy too, and a stamp of 0 is as good as any other once there is one.
     ExpectFetch();
     ExpectRefresh(0, ListOf({}), 7);
     FetchEnum();
+    // A text lent from an earlier copy stays until its thread asks again, whichever thread that is.
+    EXPECT_EQ(red, "red");
+    EXPECT_EQ(*green, "green");
     EXPECT_EQ(colours->get_IdentAsString(1), "");
-    EXPECT_EQ(red, "red"); // Whoever holds the text of an earlier copy, another thread perhaps, may go on reading it.
+    EXPECT_EQ(*green, "green");
     EXPECT_EQ(interface_cast<I_Type>(colours)->get_MaxChars(), 7U);
+}
+
+// However often a refresh sees another stamp, the type keeps no more lists than the threads that were lent a text.
+TEST_F(Types, RefreshesKeepNoListThatNoThreadHolds) {
+    std::string const long_text(64 << 10, 'b');
+    ExpectFetch();
+    ExpectRefresh(1, ListOf({Str(long_text)}), 3);
+    smart_ptr<I_Type_Enumerated> const colours = FetchEnum();
+    EXPECT_EQ(colours->get_IdentAsString(1).length(), long_text.size());
+    test::Meter const meter;
+    for (unsigned int stamp = 2; stamp < 40; ++stamp) {
+        ExpectFetch();
+        ExpectRefresh(stamp, ListOf({Str(long_text)}), 4);
+        FetchEnum();
+        EXPECT_EQ(colours->get_IdentAsString(1).length(), long_text.size());
+    }
+    EXPECT_LT(meter.Held(), 4 * static_cast<std::ptrdiff_t>(long_text.size()));
 }
 
 TEST_F(Types, ARefreshThatFailsIsMadeAgain) {

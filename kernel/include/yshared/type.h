@@ -57,8 +57,8 @@ public:
 
     /// Answers without a request from the type's own copy of the list, and with the empty text for a number outside
     /// it. The copy stays as it is, even after `AddIdent` or `ChangeIdent`, until the next refresh: when the type is
-    /// fetched again, or on `I_Connectable::RecvStructure`. A text of the copy lasts as long as the type; without a
-    /// copy, before the server has told a stamp, the server is asked, and the text lasts until the same thread asks.
+    /// fetched again, or on `I_Connectable::RecvStructure`. Without a copy, before the server has told a stamp, the
+    /// server is asked. Either way the text lasts until the same thread asks again, a refresh between them included.
     virtual String const& get_IdentAsString(unsigned short number) const = 0;
 
     /// Asks the server each time; the text lasts until the same thread asks again.
