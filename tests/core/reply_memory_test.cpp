@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <new>
 
@@ -43,15 +44,18 @@ namespace {
 class ReplyMemory : public SqlTest {
 protected:
     /// Answers the next request with these parameters, as they are and compressed, and checks what reading them cost.
+    /// `answerMore` scripts what the client asks while it reads the reply.
     template <class Read>
     void Expect(char const* kind, std::uint32_t command, Params const& params, Read read,
-                std::size_t perByte = kPerByte, std::size_t fields = 0) {
+                std::size_t perByte = kPerByte, std::size_t fields = 0, std::function<void()> const& answerMore = {}) {
         std::string const plain = Encode(kAccepted, params, 886, false);
         for (bool const compressed : {false, true}) {
             SCOPED_TRACE(std::string(kind) + (compressed ? ", compressed" : ""));
             std::string const bytes = compressed ? Frame(plain) : plain;
             // Sent from here, so that the peer frees no copy of them while the client reads.
             server.ExpectAny(command).Then([&](peer::Packet const&) { server.SendBytes(bytes); });
+            if (answerMore)
+                answerMore();
             Meter const meter;
             auto result = read();
             std::size_t const peak = meter.Peak();
@@ -138,23 +142,64 @@ constexpr std::uint16_t kWidest = 65'535;
 #endif
 
 // The widest structure of each kind of field: as many fields as a reply can describe, with the shortest name and one
-// record of absent cells; and the index of their names, which the first lookup of each form builds.
+// record of the shortest cells; and the index of their names, which the first lookup of each form builds. The
+// shortest cell is an absent one, but a BLOB's cell has no presence flag, so its shortest is a null. An enumeration
+// asks for its type by name each time its value is made anew while it is described, four times a field, and has the
+// type's stamp told each time; the first answer of a reply names a type not seen before, whose identifiers it reads.
 TEST_F(ReplyMemory, TheWidestStructureOfEachKindIsBounded) {
+    std::uint64_t typeID = 0xE0;
+    auto const answerTypeLookups = [&](std::size_t lookups) {
+        if (lookups == 0)
+            return;
+        ++typeID;
+        server.Expect(kDatabaseID, 0x768AF9AB, Str("")).Reply(ID(typeID) + U32(11));
+        server.Expect(typeID, 0x56EF78A2).Reply(U32(1));
+        server.Expect(typeID, 0xAEB9BE05).Reply(ListOf({Str("red"), Str("green")}));
+        server.Expect(typeID, 0xB891A425).Reply(U32(5));
+        // The rest in one step, since a step for each request would be freed while the reply is read, and hide what
+        // the client takes meanwhile.
+        server.ExpectEach(2 * (lookups - 1)).Then([&, id = typeID](peer::Packet const& request) {
+            if (request.command == 0x768AF9AB && request.remoteID == kDatabaseID && request.params == Str("").narrow)
+                server.Send(kAccepted, ID(id) + U32(11));
+            else if (request.command == 0x56EF78A2 && request.remoteID == id)
+                server.Send(kAccepted, U32(1));
+            else {
+                ADD_FAILURE() << "not a lookup of the type: " << std::hex << request.command;
+                server.Send(kFailed, Error(0x12345, "unexpected")); // Rather than leave the client waiting.
+            }
+        });
+    };
+    constexpr char kAbsent = 0;
+    constexpr char kNull = 1;
     struct {
         char const* kind;
         std::uint32_t type;
         std::uint16_t count;
+        char cell = kAbsent;
+        unsigned int typeLookups = 0;
     } const cases[] = {
-        {"String", kString, kWidest}, {"Text", 24, kWidest},   {"Array", 39, kWidest},     {"Variant", 38, kWidest},
-        {"Long", 8, kWidest},         {"Boolean", 2, kWidest}, {"Double", 13, kWidest},    {"DateTime", 18, kWidest},
-        {"VarChar", 20, kWidest},     {"Binary", 21, kWidest}, {"ObjectPtr", 30, kWidest}, {"Money", 37, kWidest},
+        {"String", kString, kWidest},
+        {"Text", 24, kWidest},
+        {"Array", 39, kWidest},
+        {"Variant", 38, kWidest},
+        {"Long", 8, kWidest},
+        {"Boolean", 2, kWidest},
+        {"Double", 13, kWidest},
+        {"DateTime", 18, kWidest},
+        {"VarChar", 20, kWidest},
+        {"Binary", 21, kWidest},
+        {"ObjectPtr", 30, kWidest},
+        {"Money", 37, kWidest},
+        {"BLOB", 23, kWidest, kNull},
+        {"Picture", 25, kWidest, kNull},
+        {"Enum", 33, kWidest, kAbsent, 4},
         {"String", kString, 10000},
     };
-    for (auto const& [kind, type, count] : cases) {
+    for (auto const& [kind, type, count, cell, typeLookups] : cases) {
         std::string const name = std::string(kind) + " x " + std::to_string(count);
         Params const result = U16(count) + U32(1) +
                               Raw(Repeated(FieldScript{.name = "", .type = type}.Description(), count)) +
-                              Raw(std::string(count, '\0')) + Str("q");
+                              Raw(std::string(count, cell)) + Str("q");
         Expect(
             name.c_str(), kSelect, Flag(true) + ID(0) + result,
             [&] {
@@ -162,7 +207,8 @@ TEST_F(ReplyMemory, TheWidestStructureOfEachKindIsBounded) {
                 EXPECT_FALSE(cursor->get_Field("x") || cursor->get_Field(u"x"));
                 return cursor;
             },
-            kPerByte, count);
+            kPerByte, count, [&] { answerTypeLookups(std::size_t{typeLookups} * count); });
+        EXPECT_TRUE(server.AwaitScript());
     }
 }
 

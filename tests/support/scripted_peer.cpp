@@ -79,6 +79,10 @@ Expectation ScriptedPeer::Expect(std::uint64_t remoteID, std::uint32_t command, 
 
 Expectation ScriptedPeer::ExpectAny(std::uint32_t command) { return {*this, {command}}; }
 
+Expectation ScriptedPeer::ExpectEach(std::size_t count) {
+    return {*this, {.command = 0, .isAnyCommand = true, .times = count}};
+}
+
 void ScriptedPeer::Send(std::uint32_t code, Params const& params, std::uint64_t remoteID) {
     std::unique_lock lock(mMutex);
     std::string const packet = Encode(code, params, mVersion, mOptions.wideIDs, remoteID);
@@ -167,8 +171,9 @@ void ScriptedPeer::Serve(Packet const& request) {
     if (request.command == kRelease)
         mReleased.push_back(request.remoteID);
     // Only this thread takes steps away, and adding one does not move the others.
-    Step const* const step =
-        !mScript.empty() && mScript.front().command == request.command ? &mScript.front() : nullptr;
+    Step* const step = !mScript.empty() && (mScript.front().isAnyCommand || mScript.front().command == request.command)
+                           ? &mScript.front()
+                           : nullptr;
     lock.unlock();
     if (!step)
         return ServeUnscripted(request);
@@ -185,7 +190,8 @@ void ScriptedPeer::Serve(Packet const& request) {
         HangUp();
     }
     lock.lock();
-    mScript.pop_front();
+    if (--step->times == 0)
+        mScript.pop_front();
     mProgress.notify_all();
 }
 

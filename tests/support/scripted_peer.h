@@ -45,6 +45,8 @@ class ScriptedPeer {
         std::optional<Params> params = {};
         std::optional<std::uint16_t> version = {};
         std::vector<std::function<void(Packet const&)>> actions = {};
+        bool isAnyCommand = false;
+        std::size_t times = 1;
     };
 
 public:
@@ -85,6 +87,9 @@ public:
     Expectation Expect(std::uint64_t remoteID, std::uint32_t command, Params params = {});
     /// Whatever its remote id and parameters are.
     Expectation ExpectAny(std::uint32_t command);
+    /// The next `count` requests, whatever they are, each handed to the step's actions, which answer as they like:
+    /// a long conversation that takes no memory for each request.
+    Expectation ExpectEach(std::size_t count);
 
     /// Sends at once, unasked. Over TLS only the peer's own thread may.
     void Send(std::uint32_t code, Params const& params = {}, std::uint64_t remoteID = 0);
