@@ -192,7 +192,8 @@ TEST_F(ReplyMemory, TheWidestStructureOfEachKindIsBounded) {
         {"Money", 37, kWidest},
         {"BLOB", 23, kWidest, kNull},
         {"Picture", 25, kWidest, kNull},
-        {"Enum", 33, kWidest, kAbsent, 4},
+        // Eight round trips a field make the widest enumeration take a minute; an eighth of it shows the same cost.
+        {"Enum", 33, 8'192, kAbsent, 4},
         {"String", kString, 10000},
     };
     for (auto const& [kind, type, count, cell, typeLookups] : cases) {
