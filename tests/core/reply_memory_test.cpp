@@ -201,6 +201,7 @@ TEST_F(ReplyMemory, TheWidestStructureOfEachKindIsBounded) {
         Params const result = U16(count) + U32(1) +
                               Raw(Repeated(FieldScript{.name = "", .type = type}.Description(), count)) +
                               Raw(std::string(count, cell)) + Str("q");
+        std::size_t const lookups = std::size_t{typeLookups} * count; // A lambda may not capture a binding.
         Expect(
             name.c_str(), kSelect, Flag(true) + ID(0) + result,
             [&] {
@@ -208,7 +209,7 @@ TEST_F(ReplyMemory, TheWidestStructureOfEachKindIsBounded) {
                 EXPECT_FALSE(cursor->get_Field("x") || cursor->get_Field(u"x"));
                 return cursor;
             },
-            kPerByte, count, [&] { answerTypeLookups(std::size_t{typeLookups} * count); });
+            kPerByte, count, [&] { answerTypeLookups(lookups); });
         EXPECT_TRUE(server.AwaitScript());
     }
 }
