@@ -9,10 +9,10 @@
 #include "objects/record_buffer.h"
 #include "tests/fuzz/target.h"
 #include "tests/support/codec.h"
+#include "tests/support/memory_stream.h"
 
 #include <yclient/yclient.h>
 #include <yshared/field_faces.h>
-#include <yshared/typed_stream.h>
 
 #include <algorithm>
 #include <array>
@@ -33,35 +33,6 @@ constexpr unsigned int kMostColumns = 8;
 // Every kind whose cells a cursor may read directly, and a few that take the road of the value.
 constexpr std::array<unsigned int, 25> kTypes = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16,
                                                  17, 18, 19, 20, 21, 22, 24, 28, 29, 33, 34, 37};
-
-class MemoryStream final : public RefCounted<Faces<>, Typed_Stream<std::endian::big>> {
-public:
-    explicit MemoryStream(std::string bytes) : mBytes(std::move(bytes)) {}
-
-    using Typed_Stream::get;
-    using Typed_Stream::put;
-
-    I_OStream& put(void const*, unsigned int) override { return *this; }
-    I_IStream& get(void* buffer, unsigned int size) override {
-        mPosition += mBytes.copy(static_cast<char*>(buffer), size, mPosition);
-        return *this;
-    }
-    I_OStream& put(unsigned short const*, int) override { return *this; }
-    I_OStream& put(char const*, int) override { return *this; }
-    I_IStream& get(I_OStream&) override { return *this; }
-    unsigned long long get_ByteSize() const override { return mBytes.size(); }
-    unsigned long long Seek(unsigned long long, ESeekMode) override { return kSeekFailed; }
-    unsigned long long Tell() const override { return mPosition; }
-    void Flush() override {}
-    void Close() override {}
-    unsigned int PopZombiPacket() override { return 0; }
-    unsigned int PushZombiPacket() override { return 0; }
-    void Invalidate() override {}
-
-private:
-    std::string mBytes;
-    std::size_t mPosition = 0;
-};
 
 smart_ptr<I_Connection> const& ConnectionOf(bool isWide) {
     static smart_ptr<I_Connection> const connections[] = {
@@ -121,7 +92,7 @@ struct Reading {
 
 Reading Read(Shape const& shape, bool isDirect) {
     std::string const plain = Encode(79, One(Raw(shape.cells)), 886, false);
-    MemoryStream stream(shape.isCompressed ? Frame(plain) : plain);
+    test::MemoryStream stream(shape.isCompressed ? Frame(plain) : plain);
     smart_ptr<I_Connection> const& connection = ConnectionOf(shape.isWide);
     PacketRcv reply(stream, nullptr, connection->get_Compressor(), false);
     reply.Recieve();
