@@ -48,18 +48,13 @@ StExchangeLock::StExchangeLock(Route const& route) : mLock(GetLock(*Usable(route
 }
 
 Exchange::Exchange(Route const& route, unsigned int code, unsigned int replyCode)
-    : StExchangeLock(route), mRoute(route), mReplyCode(replyCode),
-      mLent(route.buffers ? route.buffers->Lend() : nullptr),
-      mRequest(*route.output, route.remoteID, code, Connection(), mLent ? &mLent->request : nullptr),
-      mReply(*route.input, Connection(), mLent ? &mLent->reply : nullptr), mUnlock(mLock) {}
+    : StExchangeLock(route), mRoute(route), mReplyCode(replyCode), mLease(route.buffers),
+      mRequest(*route.output, route.remoteID, code, Connection(), mLease.Request()),
+      mReply(*route.input, Connection(), mLease.Reply()), mUnlock(mLock) {}
 
-// The levels that `ReleaseLock` gave up come back before any member is destroyed, so the buffers go back to the
-// connection under its lock; the base lets it go after the last member.
-Exchange::~Exchange() {
-    mUnlock.TakeBack();
-    if (mRoute.buffers)
-        mRoute.buffers->GiveBack(mRequest.Memory(), mReply.Memory());
-}
+// Out of line, so that each operation's line does not carry it. The levels that `ReleaseLock` gave up come back first,
+// so the buffers go back to the connection under its lock; the base lets it go after the last member.
+Exchange::~Exchange() = default;
 
 ETransfer Exchange::TransferForm() const {
     if (ServerProtocol() >= kProtocolWithTransferStatus)

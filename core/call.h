@@ -142,7 +142,7 @@ private:
 
     Route mRoute;
     unsigned int mReplyCode;
-    BufferPool::Slot* const mLent; // What the packets took their memory from, if anything; empty once they are made.
+    BufferPool::Lease const mLease; // What the packets work in, if anything. It goes back after they have gone.
     PacketSnd mRequest;
     PacketRcv mReply;
     std::exception_ptr mTransferFailure;

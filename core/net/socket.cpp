@@ -111,7 +111,15 @@ bool SOCK_Stream::AwaitReadable() {
     return outcome == EWait::kReady;
 }
 
+// Most receives find bytes, or wait for them without a deadline, and need one call.
 long SOCK_Stream::recv_some(void* buffer, unsigned int size) {
+    if (mReadDeadline == kNever) [[likely]]
+        if (ssize_t const received = ::recv(mHandle, buffer, size, 0); received >= 0 || errno != EINTR)
+            return received;
+    return RecvWithin(buffer, size);
+}
+
+long SOCK_Stream::RecvWithin(void* buffer, unsigned int size) {
     for (;;) {
         if (mReadDeadline != kNever && !AwaitReadable())
             return -1;
@@ -133,8 +141,17 @@ long SOCK_Stream::recv_n(void* buffer, unsigned int size) {
     return total;
 }
 
+// Most requests go in one call.
 long SOCK_Stream::send_n(void const* bytes, unsigned int size) {
-    long total = 0;
+    ssize_t const sent = ::send(mHandle, bytes, size, MSG_NOSIGNAL);
+    if (sent == static_cast<ssize_t>(size)) [[likely]]
+        return sent;
+    if (sent < 0 && errno != EINTR)
+        return -1;
+    return SendRest(bytes, size, sent >= 0 ? sent : 0);
+}
+
+long SOCK_Stream::SendRest(void const* bytes, unsigned int size, long total) {
     while (total < size) {
         ssize_t const sent = ::send(mHandle, static_cast<char const*>(bytes) + total, size - total, MSG_NOSIGNAL);
         if (sent >= 0)

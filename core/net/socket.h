@@ -118,6 +118,9 @@ private:
     [[gnu::noinline]] void StartReplyDeadline() { SetDeadlines(mReadsDeadline, DeadlineAfter(&*mReplyLimit)); }
     /// Waits until the socket can be read, within the deadline.
     [[gnu::noinline]] bool AwaitReadable();
+    [[gnu::noinline]] long RecvWithin(void* buffer, unsigned int size);
+    /// Sends from `total` on, after a first send that was cut short or failed.
+    [[gnu::noinline]] long SendRest(void const* bytes, unsigned int size, long total);
 
     int mHandle = -1;
     std::mutex mHandleMutex; // Keeps `WakeReader` apart from a change of `mHandle`.

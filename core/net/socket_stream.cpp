@@ -75,32 +75,52 @@ I_OStream& Binary_Socket_Stream::put(char const* text, int length) { return PutT
 
 // Most reads take bytes that have arrived, and cost a copy.
 I_IStream& Binary_Socket_Stream::get(void* buffer, unsigned int size) {
-    if (size <= mArrivedEnd - mArrivedNext && !mIsAtPacketStart && !mIsInvalid) [[likely]] {
-        std::copy_n(mArrived.get() + mArrivedNext, size, static_cast<unsigned char*>(buffer));
-        mArrivedNext += size;
-        mLastCount.store(size, std::memory_order_relaxed);
-    } else {
+    if (size <= mArrivedEnd - mArrivedNext && !mIsAtPacketStart && !mIsInvalid) [[likely]]
+        TakeArrived(static_cast<unsigned char*>(buffer), size);
+    else
         GetMissing(static_cast<unsigned char*>(buffer), size);
-    }
     if (mLog)
         LogTraffic(0, size);
     return *this;
 }
 
-void Binary_Socket_Stream::GetMissing(unsigned char* buffer, unsigned int size) {
+unsigned int Binary_Socket_Stream::get_arrived(void* buffer, unsigned int least, unsigned int most) {
+    if (least > kArrivedCapacity) [[unlikely]] {
+        get(buffer, least);
+        return least;
+    }
+    if (least > mArrivedEnd - mArrivedNext || mIsAtPacketStart || mIsInvalid)
+        AwaitRead(least);
+    unsigned int const size = std::min(most, mArrivedEnd - mArrivedNext);
+    TakeArrived(static_cast<unsigned char*>(buffer), size);
+    if (mLog)
+        LogTraffic(0, size);
+    return size;
+}
+
+inline void Binary_Socket_Stream::TakeArrived(unsigned char* buffer, unsigned int size) {
+    std::copy_n(mArrived.get() + mArrivedNext, size, buffer);
+    mArrivedNext += size;
+    mLastCount.store(size, std::memory_order_relaxed);
+}
+
+inline void Binary_Socket_Stream::AwaitRead(unsigned int size) {
     if (mIsInvalid || mSocket.get_handle() < 0)
         FailSocket(kErrorStreamRead);
     if (std::exchange(mIsAtPacketStart, false) && mSocket.get_IsPinged())
         SkipPings();
+    AwaitArrived(size);
+}
+
+void Binary_Socket_Stream::GetMissing(unsigned char* buffer, unsigned int size) {
     if (size <= kArrivedCapacity) {
-        AwaitArrived(size);
-        std::copy_n(mArrived.get() + mArrivedNext, size, buffer);
-        mArrivedNext += size;
-        mLastCount.store(size, std::memory_order_relaxed);
+        AwaitRead(size);
+        TakeArrived(buffer, size);
         return;
     }
 
     // Longer than the read buffer: what has arrived of it, and the rest straight into its place.
+    AwaitRead(0);
     unsigned int const early = mArrivedEnd - mArrivedNext;
     std::copy_n(mArrived.get() + mArrivedNext, early, buffer);
     mArrivedNext = mArrivedEnd = 0;
@@ -115,7 +135,7 @@ void Binary_Socket_Stream::GetMissing(unsigned char* buffer, unsigned int size) 
 
 // Receives until at least `size` bytes have arrived, each time whatever has come, up to the read buffer. After a failed
 // receive, what has arrived stays for a later read; once the peer has closed, what came of the value goes with it.
-void Binary_Socket_Stream::AwaitArrived(unsigned int size) {
+inline void Binary_Socket_Stream::AwaitArrived(unsigned int size) {
     unsigned int const arrived = mArrivedEnd - mArrivedNext;
     if (arrived >= size)
         return;
@@ -152,6 +172,18 @@ unsigned int Binary_Socket_Stream::PushZombiPacket() {
         return ++mZombies;
     Invalidate();
     return mZombies;
+}
+
+void Binary_Socket_Stream::putAndFlush(void const* bytes, unsigned int size) {
+    if (mBuffered != 0) {
+        put(bytes, size);
+        return Flush();
+    }
+    if (mSocket.get_handle() < 0)
+        Fail(kErrorStreamWrite);
+    DoPut(bytes, size);
+    if (mLog)
+        LogTraffic(size, 0);
 }
 
 void Binary_Socket_Stream::AppendBuffer(unsigned char const* bytes, unsigned int size) {

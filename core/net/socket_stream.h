@@ -33,9 +33,13 @@ public:
     I_OStream& put(void const* bytes, unsigned int size) final;
     I_OStream& put(unsigned short const* text, int length) final;
     I_OStream& put(char const* text, int length) final;
+    /// Sends the bytes from where they are, unless some are gathered before them.
+    void putAndFlush(void const* bytes, unsigned int size) final;
 
     /// Over TLS with a time-out, the first read of a packet skips the server's pings before it, and only there.
     I_IStream& get(void* buffer, unsigned int size) final;
+    /// The same, and whatever more of the `most` has arrived with them.
+    unsigned int get_arrived(void* buffer, unsigned int least, unsigned int most) final;
     /// Does nothing: a socket has no end to copy up to.
     I_IStream& get(I_OStream&) final { return *this; }
 
@@ -67,8 +71,11 @@ private:
     void AppendBuffer(unsigned char const* bytes, unsigned int size);
     void DoPut(void const* bytes, unsigned int size);
     [[gnu::noinline]] void GetMissing(unsigned char* buffer, unsigned int size);
+    /// Receives until `size` bytes, at most the read buffer, have arrived; at a packet's start, after the pings.
+    [[gnu::always_inline]] void AwaitRead(unsigned int size);
+    void TakeArrived(unsigned char* buffer, unsigned int size);
     void SkipPings();
-    void AwaitArrived(unsigned int size);
+    [[gnu::always_inline]] void AwaitArrived(unsigned int size);
     [[noreturn, gnu::noinline, gnu::cold]] void FailSocket(unsigned int code);
     void LogTraffic(unsigned int sent, unsigned int received);
 

@@ -10,6 +10,11 @@ constexpr double kGrowthFactor = 1.7;
 
 } // namespace
 
+void YNETW_Buffer::Replace(std::size_t capacity) {
+    *this = YNETW_Buffer(); // Before the new room is taken, so that the two are never held at once.
+    *this = YNETW_Buffer(capacity);
+}
+
 void YNETW_Buffer::Grow(std::size_t size) {
     if (size > kLongestPacket - mLength)
         ThrowBadArgument("The request is too long to be sent.");

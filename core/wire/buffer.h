@@ -38,17 +38,24 @@ public:
     unsigned int get_Length() const noexcept { return static_cast<unsigned int>(mLength); }
     /// The bytes that the buffer holds, used or not.
     std::size_t get_Capacity() const noexcept { return mBytes ? mCapacity : 0; }
-    bool IsWorthKeeping() const noexcept { return mCapacity != 0 && mCapacity <= kLargestReused; }
+    /// Lets the memory go when a long packet has grown it past what serves another.
+    void ForgetUnlessReusable() noexcept {
+        if (mCapacity > kLargestReused)
+            *this = YNETW_Buffer();
+    }
     void Clear() noexcept { mLength = 0; }
 
     /// Empties the buffer, with room for at least `capacity` bytes. The memory that it has is kept when it is enough
     /// and not a long packet's; otherwise it is let go before the new room is taken.
     void Renew(std::size_t capacity) {
         mLength = 0;
-        if (capacity <= mCapacity && mCapacity <= std::max(capacity, kLargestReused))
-            return;
-        *this = YNETW_Buffer();
-        *this = YNETW_Buffer(capacity);
+        if (!Serves(capacity)) [[unlikely]]
+            Replace(capacity);
+    }
+
+    /// Whether `Renew` keeps the memory that the buffer has.
+    bool Serves(std::size_t capacity) const noexcept {
+        return capacity <= mCapacity && mCapacity <= std::max(capacity, kLargestReused);
     }
 
     /// Lengthens the buffer and answers where the new bytes go. Throws when the length would pass 32 bits.
@@ -58,6 +65,9 @@ public:
         mLength += size;
         return mBytes.get() + (mLength - size);
     }
+
+    /// Empties the buffer, and lets its memory go before it takes the new room.
+    [[gnu::noinline]] void Replace(std::size_t capacity);
 
 private:
     static constexpr std::size_t kLongestPacket = UINT_MAX;

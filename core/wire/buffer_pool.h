@@ -9,9 +9,9 @@
 namespace zem {
 
 /// The memory that the requests and replies of one connection borrow and give back, so that a small request takes
-/// none of its own. Each slot holds what one exchange used: a request's buffer and a reply's. Calls nest on one
-/// thread, and other threads call while one has given the lock up to read its reply, so there are a few. The
-/// connection's lock guards the pool: `Exchange` borrows and gives back under it.
+/// none of its own. Each slot holds what one exchange uses: a request's buffer and a reply's, which its packets work
+/// in where they lie. Calls nest on one thread, and other threads call while one has given the lock up to read its
+/// reply, so there are a few. The connection's lock guards the pool: `Exchange` borrows and gives back under it.
 class BufferPool : noncopyable {
 public:
     struct Slot {
@@ -19,34 +19,50 @@ public:
         YNETW_Buffer reply;
     };
 
-    /// The slot given back last, or null when none is kept. The borrower takes both buffers out of it at once, before
-    /// anything else can use the pool; with none, the packets make the room they need.
-    Slot* Lend() noexcept { return mCount == 0 ? nullptr : &mSlots[--mCount]; }
+    /// Holds a slot while it lives, or none when every slot is lent; then the packets make the room they need.
+    class Lease : noncopyable {
+    public:
+        explicit Lease(BufferPool* pool) noexcept : mPool(pool), mSlot(pool ? pool->Lend() : nullptr) {}
+        ~Lease() {
+            if (mSlot)
+                mPool->GiveBack(*mSlot);
+        }
 
-    /// Takes the buffers into a slot, and leaves empty ones in their place, unless every slot is taken. A buffer that
-    /// a long packet has grown stays with the caller, to be let go.
-    void GiveBack(YNETW_Buffer& request, YNETW_Buffer& reply) noexcept {
-        if (mCount == kSlots)
-            return;
-        Slot& slot = mSlots[mCount++];
-        if (request.IsWorthKeeping())
-            slot.request.swap(request);
-        if (reply.IsWorthKeeping())
-            slot.reply.swap(reply);
+        YNETW_Buffer* Request() const noexcept { return mSlot ? &mSlot->request : nullptr; }
+        YNETW_Buffer* Reply() const noexcept { return mSlot ? &mSlot->reply : nullptr; }
+
+    private:
+        BufferPool* const mPool;
+        Slot* const mSlot;
+    };
+
+    BufferPool() noexcept {
+        for (std::size_t i = 0; i < kSlots; ++i)
+            mFree[i] = &mSlots[i];
     }
 
-    /// Lets every kept buffer go, when the connection closes; also what a lend cut short by a failure left behind.
+    /// Lets the kept buffers go, when the connection closes. A slot that is lent keeps its buffers, which its exchange
+    /// is using, until it comes back.
     void Empty() noexcept {
-        for (Slot& slot : mSlots)
-            slot = {};
-        mCount = 0;
+        for (std::size_t i = 0; i < mFreeCount; ++i)
+            *mFree[i] = {};
     }
 
 private:
     static constexpr std::size_t kSlots = 4;
 
-    std::array<Slot, kSlots> mSlots; // Those from `mCount` on are empty.
-    std::size_t mCount = 0;
+    Slot* Lend() noexcept { return mFreeCount == 0 ? nullptr : mFree[--mFreeCount]; }
+
+    /// A buffer that a long packet has grown is let go here.
+    void GiveBack(Slot& slot) noexcept {
+        slot.request.ForgetUnlessReusable();
+        slot.reply.ForgetUnlessReusable();
+        mFree[mFreeCount++] = &slot;
+    }
+
+    std::array<Slot, kSlots> mSlots;
+    std::array<Slot*, kSlots> mFree; // The first `mFreeCount` are not lent.
+    std::size_t mFreeCount = kSlots;
 };
 
 } // namespace zem

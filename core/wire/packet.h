@@ -23,12 +23,17 @@ protected:
     static constexpr unsigned int kFrameOverhead = 20;
     // A frame's magic and its three lengths.
     static constexpr unsigned int kHeadSize = 16;
+    static_assert(kHeadSize <= kPreambleSize + 4 + 4 + 2 + 2 + 4 + kTrailerSize && kHeadSize <= kFrameOverhead,
+                  "A reply's first read takes no byte past the shortest packet or frame.");
 
     Packet(I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit) noexcept
-        : mConverter(converter), mCompressor(std::move(compressor)), mIs64bit(is64bit) {}
+        : mBuffer(mOwn), mConverter(converter), mCompressor(std::move(compressor)), mIs64bit(is64bit) {}
     /// Asks the connection for its compressor only when the packet needs one, so that a small packet takes no
-    /// reference. The connection outlives every send and receive of the packet.
-    explicit Packet(I_Connection const& connection) noexcept;
+    /// reference. The connection outlives every send and receive of the packet. The packet works in `memory` if it
+    /// is given, which outlives it, and otherwise in its own.
+    Packet(I_Connection const& connection, YNETW_Buffer* memory) noexcept
+        : mBuffer(memory ? *memory : mOwn), mConverter(nullptr), mConnection(&connection),
+          mIs64bit(connection.get_Is64bitConnection()) {}
 
     /// The preamble, then remote id, command, status, parameter count and parameter bytes.
     unsigned int HeaderSize() const noexcept { return kPreambleSize + (mIs64bit ? 8 : 4) + 4 + 2 + 2 + 4; }
@@ -38,7 +43,8 @@ protected:
     /// Throws when a `Close` of the packet's connection insists on the lock (`CheckForClose`).
     void CheckForClose() const;
 
-    YNETW_Buffer mBuffer;
+    YNETW_Buffer mOwn;
+    YNETW_Buffer& mBuffer;
     I_Converter* mConverter;
     smart_ptr<I_Compressor> mCompressor;
     I_Connection const* mConnection = nullptr; // What it was made for, if anything: its compressor, its `Close`.
@@ -64,16 +70,27 @@ private:
 /// A request. It is built whole in memory, so one that fails or is dropped before `Send` leaves nothing on the wire.
 class PacketSnd final : public I_PacketSnd, Packet {
 public:
-    /// Takes the version, the compressor and the width of ids from the connection. Starts in `memory` if it is
-    /// given, and leaves it empty.
+    /// Takes the version, the compressor and the width of ids from the connection. Works in `memory` if it is given,
+    /// which outlives the packet.
     PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection,
-              YNETW_Buffer* memory = nullptr);
+              YNETW_Buffer* memory = nullptr)
+        : Packet(connection, memory), mStream(stream) {
+        mBuffer.Renew(kFirstCapacity);
+        Init(remoteID, command, connection.get_HighestCommonProtocol());
+    }
     PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Converter* converter,
               smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit);
 
     void Send() override;
     /// Starts the request afresh, in the same memory.
-    void Init(unsigned long long remoteID, unsigned int command, unsigned short version) override;
+    void Init(unsigned long long remoteID, unsigned int command, unsigned short version) override {
+        mRemoteID = remoteID;
+        mCommand = command;
+        mVersion = version;
+        mParamCount = 0;
+        mBuffer.Clear();
+        mBuffer.Extend(HeaderSize()); // Written by `Finish`, when the lengths are known.
+    }
 
     void put_Converter(I_Converter* converter) override { mConverter = converter; }
     I_Converter* get_Converter() const override { return mConverter; }
@@ -110,13 +127,12 @@ public:
         ++mParamCount;
     }
 
-    /// The memory, for the next request once this one is done with it.
-    YNETW_Buffer& Memory() noexcept { return mBuffer; }
-
 private:
+    static constexpr unsigned int kFirstCapacity = 1024;
+
     void PutText(StoredText text);
     void CopyInSteps(unsigned char* target, void const* bytes, std::size_t size) const;
-    void Finish();
+    [[gnu::always_inline]] void Finish();
     YNETW_Buffer Compress(I_Compressor& compressor) const;
 
     I_OStream& mStream;
@@ -138,8 +154,9 @@ public:
 class PacketRcv final : public I_PacketRcv, Packet {
 public:
     /// Takes the compressor, the width of ids and the ceiling from the connection. Reads into `memory` if it is given,
-    /// and leaves it empty.
-    PacketRcv(I_IStream& stream, I_Connection& connection, YNETW_Buffer* memory = nullptr);
+    /// which outlives the packet.
+    PacketRcv(I_IStream& stream, I_Connection& connection, YNETW_Buffer* memory = nullptr)
+        : Packet(connection, memory), mStream(stream), mMostLength(connection.get_MaxReplySize()) {}
     PacketRcv(I_IStream& stream, I_Converter* converter, smart_ptr<I_Compressor> compressor, bool is64bit,
               unsigned int mostLength = kDefaultMaxReplySize) noexcept
         : Packet(converter, std::move(compressor), is64bit), mStream(stream), mMostLength(mostLength) {}
@@ -210,10 +227,8 @@ public:
     /// The reply's bytes, for whoever keeps pointers into them after the packet has gone or read another reply. The
     /// packet reads on from them.
     std::shared_ptr<unsigned char const> ShareBytes() {
-        if (!mShared) {
-            mShared = std::make_shared<YNETW_Buffer const>(std::move(mBuffer));
-            mBuffer = YNETW_Buffer();
-        }
+        if (!mShared)
+            mShared = std::make_shared<YNETW_Buffer const>(std::move(mBuffer)); // Leaves it empty.
         return {mShared, mShared->get_Data()};
     }
 
@@ -225,18 +240,12 @@ public:
             return LoadBigEndian<Number>(BorrowBinaryParam(sizeof(Number)));
     }
 
-    /// The memory, for the next reply once this one has been read; the reply is empty from here on.
-    YNETW_Buffer& Memory() noexcept {
-        mStart = mNext = mEnd = mStepEnd = nullptr;
-        return mBuffer;
-    }
-
 private:
     void DiscardLateReplies();
     void ReadPacket();
-    /// Both read on from the magic at the start of `head`, which has room for the frame's.
-    void ReadPlain(unsigned char* head);
-    void ReadFrame(unsigned char* head);
+    /// Both read on from the bytes that have arrived at the start of `head`, which has room for a frame's.
+    void ReadPlain(unsigned char* head, unsigned int arrived);
+    void ReadFrame(unsigned char* head, unsigned int arrived);
     unsigned char* Allocate(unsigned int length);
     void ParseHeader();
     /// Decoding looks for a `Close` once in each step of the reply's bytes.

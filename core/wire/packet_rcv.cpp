@@ -14,6 +14,20 @@ Number Read(I_IStream& stream) {
     return number;
 }
 
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseLength(unsigned int length, unsigned int mostLength) {
+    throw xReplyTooLong(kErrorConnection, "The server's reply of " + std::to_string(length) +
+                                              " bytes is longer than the connection's ceiling of " +
+                                              std::to_string(mostLength) + " bytes (put_MaxReplySize).");
+}
+
+[[gnu::noinline]] void TakeRoom(YNETW_Buffer& buffer, unsigned int length) {
+    try {
+        buffer.Replace(length);
+    } catch (std::bad_alloc const&) {
+        throw xInsufficientError(kErrorConnection, "There is no memory for the server's reply.");
+    }
+}
+
 void CheckVersion(unsigned short version) {
     if (version > kProtocolNewest)
         throw xConnectionError(kErrorPacketTooNew);
@@ -37,12 +51,6 @@ Unit* NewTerminated(Text const& text) {
 }
 
 } // namespace
-
-PacketRcv::PacketRcv(I_IStream& stream, I_Connection& connection, YNETW_Buffer* memory)
-    : Packet(connection), mStream(stream), mMostLength(connection.get_MaxReplySize()) {
-    if (memory)
-        mBuffer.swap(*memory);
-}
 
 void const* PacketRcv::BorrowPastStep(unsigned long long size) {
     if (size > static_cast<unsigned long long>(mEnd - mNext))
@@ -74,14 +82,15 @@ void PacketRcv::ReadPacket() {
     bool hasBegun = false;
     mStream.BeginPacket();
     try {
-        unsigned char head[kHeadSize];
-        mStream.get(head, 4);
+        // A frame's head is no longer than the shortest packet, so what comes with the magic is all the reply's.
+        unsigned char head[kHeadSize]{};
+        unsigned int const arrived = mStream.get_arrived(head, 4, kHeadSize);
         hasBegun = true;
         auto const magic = LoadBigEndian<unsigned int>(head);
         if (magic == kPacketMagic)
-            ReadPlain(head);
+            ReadPlain(head, arrived);
         else if (magic == kFrameMagic && Compressor())
-            ReadFrame(head);
+            ReadFrame(head, arrived);
         else
             ThrowMalformedReply();
         ParseHeader();
@@ -99,18 +108,20 @@ void PacketRcv::ReadPacket() {
 }
 
 // Each read waits for no byte that the reply's own words do not promise.
-void PacketRcv::ReadPlain(unsigned char* head) {
-    mStream.get(head + 4, kPreambleSize - 4);
+void PacketRcv::ReadPlain(unsigned char* head, unsigned int arrived) {
+    if (arrived < kPreambleSize)
+        arrived += mStream.get_arrived(head + arrived, kPreambleSize - arrived, kHeadSize - arrived);
     auto const length = LoadBigEndian<unsigned int>(head + 4);
     mVersion = LoadBigEndian<unsigned short>(head + 8);
     CheckVersion(mVersion);
     unsigned char* const bytes = Allocate(length);
-    std::memcpy(bytes, head, kPreambleSize);
-    mStream.get(bytes + kPreambleSize, length - kPreambleSize);
+    std::memcpy(bytes, head, kHeadSize); // Past what has arrived, the read below writes over it.
+    mStream.get(bytes + arrived, length - arrived);
 }
 
-void PacketRcv::ReadFrame(unsigned char* head) {
-    mStream.get(head + 4, kHeadSize - 4);
+void PacketRcv::ReadFrame(unsigned char* head, unsigned int arrived) {
+    if (arrived < kHeadSize)
+        mStream.get(head + arrived, kHeadSize - arrived);
     auto const frameLength = LoadBigEndian<unsigned int>(head + 4);
     auto const plainLength = LoadBigEndian<unsigned int>(head + 8);
     auto const compressedLength = LoadBigEndian<unsigned int>(head + 12);
@@ -142,14 +153,10 @@ unsigned char* PacketRcv::Allocate(unsigned int length) {
     if (length < HeaderSize() + kTrailerSize)
         ThrowMalformedReply();
     if (length > mMostLength)
-        throw xReplyTooLong(kErrorConnection, "The server's reply of " + std::to_string(length) +
-                                                  " bytes is longer than the connection's ceiling of " +
-                                                  std::to_string(mMostLength) + " bytes (put_MaxReplySize).");
-    try {
-        mBuffer.Renew(length);
-    } catch (std::bad_alloc const&) {
-        throw xInsufficientError(kErrorConnection, "There is no memory for the server's reply.");
-    }
+        RefuseLength(length, mMostLength);
+    mBuffer.Clear();
+    if (!mBuffer.Serves(length)) [[unlikely]]
+        TakeRoom(mBuffer, length);
     return mBuffer.Extend(length);
 }
 

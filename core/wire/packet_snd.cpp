@@ -10,7 +10,6 @@
 namespace zem {
 namespace {
 
-constexpr unsigned int kFirstCapacity = 1024;
 constexpr unsigned int kLongestPlainPacket = 1024;
 
 template <class Unit>
@@ -34,15 +33,9 @@ unsigned char* StoreAll(unsigned char* target, Numbers... numbers) {
     return target;
 }
 
-void Write(I_OStream& stream, YNETW_Buffer const& bytes) {
-    stream.put(bytes.get_Data(), bytes.get_Length());
-    stream.Flush();
-}
+void Write(I_OStream& stream, YNETW_Buffer const& bytes) { stream.putAndFlush(bytes.get_Data(), bytes.get_Length()); }
 
 } // namespace
-
-Packet::Packet(I_Connection const& connection) noexcept
-    : mConverter(nullptr), mConnection(&connection), mIs64bit(connection.get_Is64bitConnection()) {}
 
 void Packet::CheckForClose() const {
     if (mConnection)
@@ -69,29 +62,11 @@ I_Compressor* Packet::Compressor() {
     return mCompressor.get();
 }
 
-PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Connection& connection,
-                     YNETW_Buffer* memory)
-    : Packet(connection), mStream(stream) {
-    if (memory)
-        mBuffer.swap(*memory);
-    mBuffer.Renew(kFirstCapacity);
-    Init(remoteID, command, connection.get_HighestCommonProtocol());
-}
-
 PacketSnd::PacketSnd(I_OStream& stream, unsigned long long remoteID, unsigned int command, I_Converter* converter,
                      smart_ptr<I_Compressor> compressor, unsigned short version, bool is64bit)
     : Packet(converter, std::move(compressor), is64bit), mStream(stream) {
     mBuffer.Renew(kFirstCapacity);
     Init(remoteID, command, version);
-}
-
-void PacketSnd::Init(unsigned long long remoteID, unsigned int command, unsigned short version) {
-    mRemoteID = remoteID;
-    mCommand = command;
-    mVersion = version;
-    mParamCount = 0;
-    mBuffer.Clear();
-    mBuffer.Extend(HeaderSize()); // Written by `Finish`, when the lengths are known.
 }
 
 void PacketSnd::put_BinaryParam(void const* bytes, unsigned int size) {
@@ -127,14 +102,23 @@ void PacketSnd::Send() {
         Write(mStream, mBuffer);
 }
 
-void PacketSnd::Finish() {
+// The header's values are read before any byte is written, since a byte written may alias them.
+inline void PacketSnd::Finish() {
     constexpr unsigned short kStatus = 0;
-    unsigned int const parameterBytes = mBuffer.get_Length() - HeaderSize();
-    StoreAll(mBuffer.Extend(kTrailerSize), kPacketTrailer);
+    unsigned int const header = HeaderSize();
+    unsigned char* const trailer = mBuffer.Extend(kTrailerSize);
+    unsigned char* const data = mBuffer.get_Data();
+    unsigned int const length = mBuffer.get_Length();
+    unsigned long long const remoteID = mRemoteID;
+    unsigned int const command = mCommand;
+    unsigned short const version = mVersion;
+    unsigned short const paramCount = mParamCount;
+    bool const is64bit = mIs64bit;
 
-    unsigned char* next = StoreAll(mBuffer.get_Data(), kPacketMagic, mBuffer.get_Length(), mVersion);
-    next = mIs64bit ? StoreAll(next, mRemoteID) : StoreAll(next, static_cast<unsigned int>(mRemoteID));
-    StoreAll(next, mCommand, kStatus, mParamCount, parameterBytes);
+    StoreAll(trailer, kPacketTrailer);
+    unsigned char* next = StoreAll(data, kPacketMagic, length, version);
+    next = is64bit ? StoreAll(next, remoteID) : StoreAll(next, static_cast<unsigned int>(remoteID));
+    StoreAll(next, command, kStatus, paramCount, length - kTrailerSize - header);
 }
 
 YNETW_Buffer PacketSnd::Compress(I_Compressor& compressor) const {

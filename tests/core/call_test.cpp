@@ -145,6 +145,16 @@ TEST_F(Requests, ThreadsThatShareAConnectionKeepTheirRepliesApart) {
     EXPECT_TRUE(server.AwaitScript());
 }
 
+// The reply lies in the connection's memory, which the `Close` leaves to it.
+TEST_F(Requests, AReplyHeldAcrossACloseStaysItsReadersOwn) {
+    Echo();
+    auto call = thing->BeginCall(kEcho, 41);
+    call.Run();
+    call.ReleaseLock();
+    connection->Close();
+    EXPECT_EQ(call.Get<ULong>(), 41U);
+}
+
 TEST_F(Requests, ClosingLetsTheKeptBuffersGo) {
     Echo();
     EXPECT_EQ(Echoed(1), 1U);

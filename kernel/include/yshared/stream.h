@@ -60,6 +60,14 @@ public:
     /// A packet begins here. A stream with a time-out wants the whole of it within that, and only before its first
     /// word may a TLS stream skip the server's pings.
     virtual void BeginPacket() = 0;
+
+    /// Reads at least `least` bytes, and as many more up to `most` as the stream holds already, and answers how many
+    /// it read. A stream that gathers what it receives saves a read for each piece that came with the first; one that
+    /// gathers nothing reads `least`.
+    virtual unsigned int get_arrived(void* buffer, unsigned int least, [[maybe_unused]] unsigned int most) {
+        get(buffer, least);
+        return least;
+    }
 };
 
 class YSHARED_API I_OStream : public virtual I_Stream {
@@ -86,6 +94,12 @@ public:
     virtual void IndentRight() = 0;
     virtual void IndentLeft() = 0;
     virtual void WriteIndent() = 0;
+
+    /// `put`, then `Flush`. A stream that gathers its writes sends the bytes from where they are, when it holds none.
+    virtual void putAndFlush(void const* bytes, unsigned int size) {
+        put(bytes, size);
+        Flush();
+    }
 };
 
 } // namespace zem

@@ -117,6 +117,33 @@ TEST_F(SocketStream, WritesWaitInTheBufferUntilItIsFull) {
     ExpectArrived("");
 }
 
+TEST_F(SocketStream, APacketPutWholeGoesOutAfterWhatIsGathered) {
+    out.put(short{0x6162});
+    out.putAndFlush("cd", 2);
+    ExpectArrived("abcd");
+    out.putAndFlush("ef", 2);
+    ExpectArrived("ef");
+}
+
+// What has arrived is taken up to the most asked for; the rest stays for the next read.
+TEST_F(SocketStream, AReadOfWhatHasArrivedTakesNoMoreThanItMayAndAtLeastItMust) {
+    PeerSends("\1\2\3\4\5\6\7\x08"s);
+    in->BeginPacket();
+    unsigned char bytes[6] = {};
+    EXPECT_EQ(in->get_arrived(bytes, 2, sizeof bytes), sizeof bytes);
+    EXPECT_EQ(std::string(bytes, bytes + sizeof bytes), "\1\2\3\4\5\6"s);
+    EXPECT_EQ(Get<unsigned short>(), 0x0708);
+
+    socket.LimitReads(Time_Value(10, 0)); // A read that waited for more than it must would fail.
+    PeerSends("\x09\x0A"s);
+    std::jthread const later([this] {
+        std::this_thread::sleep_for(50ms);
+        PeerSends("\x0B"s);
+    });
+    EXPECT_EQ(in->get_arrived(bytes, 3, sizeof bytes), 3U);
+    EXPECT_EQ(std::string(bytes, bytes + 3), "\x09\x0A\x0B"s);
+}
+
 TEST_F(SocketStream, TellsAnEarlyEndFromAnEndBetweenValues) {
     PeerSends("ab");
     shutdown(peer, SHUT_WR);
