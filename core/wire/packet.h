@@ -241,13 +241,14 @@ public:
     }
 
 private:
-    void DiscardLateReplies();
-    void ReadPacket();
+    [[gnu::noinline]] void DiscardLateReplies();
+    // Every reply takes these steps, so they are one function, without calls between them.
+    [[gnu::always_inline]] void ReadPacket();
     /// Both read on from the bytes that have arrived at the start of `head`, which has room for a frame's.
-    void ReadPlain(unsigned char* head, unsigned int arrived);
+    [[gnu::always_inline]] void ReadPlain(unsigned char* head, unsigned int arrived);
     void ReadFrame(unsigned char* head, unsigned int arrived);
-    unsigned char* Allocate(unsigned int length);
-    void ParseHeader();
+    [[gnu::always_inline]] unsigned char* Allocate(unsigned int length);
+    [[gnu::always_inline]] void ParseHeader();
     /// Decoding looks for a `Close` once in each step of the reply's bytes.
     [[gnu::noinline]] void const* BorrowPastStep(unsigned long long size);
     void BeginStep() noexcept { mStepEnd = mEnd - mNext > kCloseCheckStep ? mNext + kCloseCheckStep : mEnd; }

@@ -62,21 +62,24 @@ void const* PacketRcv::BorrowPastStep(unsigned long long size) {
 }
 
 void PacketRcv::Recieve() {
-    DiscardLateReplies();
+    if (mStream.PopZombiPacket() != 0) [[unlikely]]
+        DiscardLateReplies();
     ReadPacket();
 }
 
+// The first late reply has been counted off already.
 void PacketRcv::DiscardLateReplies() {
     try {
-        while (mStream.PopZombiPacket() != 0)
+        do
             ReadPacket();
+        while (mStream.PopZombiPacket() != 0);
     } catch (xStreamError const&) {
         mStream.PushZombiPacket(); // Now the caller's own reply will be late too.
         throw;
     }
 }
 
-void PacketRcv::ReadPacket() {
+inline void PacketRcv::ReadPacket() {
     mStart = mNext = mEnd = mStepEnd = nullptr;
     mShared.reset();
     bool hasBegun = false;
@@ -108,7 +111,7 @@ void PacketRcv::ReadPacket() {
 }
 
 // Each read waits for no byte that the reply's own words do not promise.
-void PacketRcv::ReadPlain(unsigned char* head, unsigned int arrived) {
+inline void PacketRcv::ReadPlain(unsigned char* head, unsigned int arrived) {
     if (arrived < kPreambleSize)
         arrived += mStream.get_arrived(head + arrived, kPreambleSize - arrived, kHeadSize - arrived);
     auto const length = LoadBigEndian<unsigned int>(head + 4);
@@ -149,7 +152,7 @@ void PacketRcv::ReadFrame(unsigned char* head, unsigned int arrived) {
 }
 
 // Every reply's memory is taken here, so the ceiling is held against the length that the reply claims.
-unsigned char* PacketRcv::Allocate(unsigned int length) {
+inline unsigned char* PacketRcv::Allocate(unsigned int length) {
     if (length < HeaderSize() + kTrailerSize)
         ThrowMalformedReply();
     if (length > mMostLength)
@@ -162,7 +165,7 @@ unsigned char* PacketRcv::Allocate(unsigned int length) {
 
 // `Allocate` has made sure that the header is whole. The status means nothing to a client, and the parameter bytes
 // follow from the total length.
-void PacketRcv::ParseHeader() {
+inline void PacketRcv::ParseHeader() {
     unsigned char const* const data = mBuffer.get_Data();
     unsigned char const* const trailer = data + mBuffer.get_Length() - kTrailerSize;
     if (LoadBigEndian<unsigned int>(trailer) != kPacketTrailer)
