@@ -28,9 +28,11 @@ Number Read(I_IStream& stream) {
     }
 }
 
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseVersion() { throw xConnectionError(kErrorPacketTooNew); }
+
 void CheckVersion(unsigned short version) {
-    if (version > kProtocolNewest)
-        throw xConnectionError(kErrorPacketTooNew);
+    if (version > kProtocolNewest) [[unlikely]]
+        RefuseVersion();
 }
 
 template <class Unit, class Text>
