@@ -82,10 +82,10 @@ void String::DropLong() noexcept {
     if (I_String* const otherForm = std::exchange(mOtherForm, nullptr))
         otherForm->Release();
     if (IsShared()) {
-        mSharedForm.owner->Release();
-        if (mSharedForm.terminated)
-            mSharedForm.terminated->Release();
-        mShortForm = {};
+        mForm.shared.owner->Release();
+        if (mForm.shared.terminated)
+            mForm.shared.terminated->Release();
+        mForm.small = {};
     }
 }
 
@@ -116,7 +116,7 @@ unsigned short const* String::c_str() const {
     if (!isSingleByte()) {
         if (mText)
             return mText->GetBufferU();
-        return IsShared() ? Terminated().GetBufferU() : mShortForm.units;
+        return IsShared() ? Terminated().GetBufferU() : mForm.small.units;
     }
     static constexpr unsigned short kEmpty[] = {0};
     return length() == 0 ? kEmpty : InOtherForm().GetBufferU();
@@ -126,7 +126,7 @@ char const* String::getBufferA() const {
     if (isSingleByte()) {
         if (mText)
             return mText->GetBufferA(nullptr);
-        return IsShared() ? Terminated().GetBufferA(nullptr) : reinterpret_cast<char const*>(mShortForm.units);
+        return IsShared() ? Terminated().GetBufferA(nullptr) : reinterpret_cast<char const*>(mForm.small.units);
     }
     return InOtherForm().GetBufferA(nullptr);
 }
@@ -134,7 +134,7 @@ char const* String::getBufferA() const {
 // The bytes of a shared text are not terminated. Threads that ask at once each make a copy, and all but the first to
 // keep one drop theirs.
 I_String const& String::Terminated() const {
-    I_String* const* const slot = &mSharedForm.terminated;
+    I_String* const* const slot = &mForm.shared.terminated;
     if (I_String* const held = __atomic_load_n(slot, __ATOMIC_ACQUIRE))
         return *held;
     I_String* made = Made(stored()).detach();

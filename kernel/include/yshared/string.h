@@ -41,8 +41,8 @@ public:
         if (length == -1 && text) {
             std::size_t const size = std::char_traits<char>::length(text);
             if (FitsInline(size)) {
-                std::memcpy(mShortForm.units, text, size);
-                mShortForm.length = static_cast<unsigned char>(size);
+                std::memcpy(mForm.small.units, text, size);
+                mForm.small.length = static_cast<unsigned char>(size);
                 return;
             }
         }
@@ -74,7 +74,7 @@ public:
         if (other.mText)
             Take(other.stored());
         else if (other.IsShared())
-            Share(other.stored(), *other.mSharedForm.owner);
+            Share(other.stored(), *other.mForm.shared.owner);
         else
             CopyShort(other);
     }
@@ -94,10 +94,10 @@ public:
     int length() const {
         if (mText)
             return LongLength();
-        return IsShared() ? static_cast<int>(mSharedForm.length) : mShortForm.length;
+        return IsShared() ? static_cast<int>(mForm.shared.length) : mForm.small.length;
     }
     bool isEmpty() const { return length() == 0; }
-    bool isSingleByte() const { return mText ? IsLongSingleByte() : mShortForm.isSingleByte; }
+    bool isSingleByte() const { return mText ? IsLongSingleByte() : mForm.small.isSingleByte; }
     /// Whether the text lies in the object itself, as a short or empty one does, so that it holds no memory of its own
     /// (but a converted copy that `c_str` or `getBufferA` may have made).
     bool isInline() const noexcept { return mText == nullptr && !IsShared(); }
@@ -105,8 +105,8 @@ public:
         if (mText)
             return StoredLong();
         if (IsShared())
-            return {mSharedForm.data, mSharedForm.length, mSharedForm.isSingleByte};
-        return {mShortForm.units, mShortForm.length, mShortForm.isSingleByte};
+            return {mForm.shared.data, mForm.shared.length, mForm.shared.isSingleByte};
+        return {mForm.small.units, mForm.small.length, mForm.small.isSingleByte};
     }
 
     /// The terminated text as UTF-16 and as 8-bit; never null, and valid until the string changes. A shared text
@@ -146,31 +146,31 @@ private:
     static constexpr bool FitsInline(std::size_t byteLength) noexcept { return byteLength + 2 <= kShortBytes; }
     static bool IsShort(StoredText text) noexcept { return FitsInline(text.ByteLength()); }
 
-    bool IsShared() const noexcept { return mShortForm.length == kShared; }
+    bool IsShared() const noexcept { return mForm.small.length == kShared; }
 
     void Take(StoredText text);
     void DropLong() noexcept;
 
     /// `text` is short. The empty text is 8-bit, whatever form it came in.
     void PlaceShort(StoredText text) noexcept {
-        internal::CopyFewBytes(mShortForm.units, text.data, text.ByteLength());
-        mShortForm.length = static_cast<unsigned char>(text.length);
-        mShortForm.isSingleByte = text.isSingleByte || text.length == 0;
+        internal::CopyFewBytes(mForm.small.units, text.data, text.ByteLength());
+        mForm.small.length = static_cast<unsigned char>(text.length);
+        mForm.small.isSingleByte = text.isSingleByte || text.length == 0;
     }
     /// `text` is long.
     void Share(StoredText text, SharedBytes const& owner) noexcept {
         owner.AddRef();
-        mSharedForm = {kShared, text.isSingleByte, text.length, &owner, text.data, nullptr};
+        mForm.shared = {kShared, text.isSingleByte, text.length, &owner, text.data, nullptr};
     }
     /// Past its length a short text holds zeros, so the whole room is copied.
-    void CopyShort(String const& other) noexcept { mShortForm = other.mShortForm; }
+    void CopyShort(String const& other) noexcept { mForm.small = other.mForm.small; }
     /// Takes the short or shared text of `other`, which is left empty.
     void TakeForm(String& other) noexcept {
         if (other.IsShared())
-            mSharedForm = other.mSharedForm;
+            mForm.shared = other.mForm.shared;
         else
-            mShortForm = other.mShortForm;
-        other.mShortForm = {};
+            mForm.small = other.mForm.small;
+        other.mForm.small = {};
     }
     int LongLength() const;
     bool IsLongSingleByte() const;
@@ -197,10 +197,11 @@ private:
     // Each holds one reference, which `DropLong` gives back: plain pointers, so that dropping a short text is inline.
     I_String* mText = nullptr;              // A long text that shares nothing; null for any other.
     mutable I_String* mOtherForm = nullptr; // Made on demand.
-    union {
-        ShortForm mShortForm{};
-        SharedForm mSharedForm;
+    union Form {
+        ShortForm small;
+        SharedForm shared;
     };
+    Form mForm = {ShortForm()};
 };
 
 YSHARED_API std::ostream& operator<<(std::ostream& stream, String const& text);
