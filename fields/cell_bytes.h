@@ -1,5 +1,7 @@
 #pragma once
 
+#include <yshared/shared_bytes.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -10,16 +12,29 @@
 
 namespace zem {
 
+/// Keeps a reply's bytes for the values and strings that read them in place, however long the cells outlive them.
+class LentReply final : public SharedBytes {
+public:
+    explicit LentReply(std::shared_ptr<unsigned char const> bytes) noexcept : mBytes(std::move(bytes)) {}
+
+private:
+    ~LentReply() override = default;
+
+    std::shared_ptr<unsigned char const> mBytes;
+};
+
 /// What the cells of a column of texts hold. A cell is the offset of its entry, and an entry has the form of a String
 /// parameter: so a result that is held whole lends its reply's bytes, and its cells cost four bytes whatever they hold.
 /// The column writes entries of its own only for the values that it stores itself. Offset 0 is a cell never stored.
 class CellBytes {
 public:
     /// Lends the bytes of a reply to the cells, unless the column holds entries already. Offsets into them are below
-    /// `length`; the column's own follow.
-    bool Lend(std::shared_ptr<unsigned char const> bytes, unsigned int length) {
+    /// `length`; the column's own follow. With `isReadInPlace`, values and strings may read them too (`Lender`).
+    bool Lend(std::shared_ptr<unsigned char const> bytes, unsigned int length, bool isReadInPlace = false) {
         if (mLentLength != 0 || !mOwn.empty())
             return false;
+        if (isReadInPlace)
+            mLender.reset(new LentReply(bytes));
         mLent = std::move(bytes);
         mLentLength = length;
         return true;
@@ -27,6 +42,14 @@ public:
 
     /// The offset of an entry in the lent bytes.
     unsigned int LentOffset(unsigned char const* entry) const { return static_cast<unsigned int>(entry - mLent.get()); }
+
+    /// Whether the entry at the offset lies in the lent bytes, which never change, rather than in the column's own.
+    bool IsLent(unsigned int offset) const noexcept { return offset != 0 && offset < mLentLength; }
+    unsigned char const* LentEntry(unsigned int offset) const noexcept { return mLent.get() + offset; }
+
+    /// Keeps the lent bytes for whoever reads them in place, and takes a reference. There is one once bytes have been
+    /// lent to be read in place.
+    SharedBytes const& Lender() const noexcept { return *mLender; }
 
     /// Null for a cell never stored.
     unsigned char const* Entry(unsigned int offset) const {
@@ -87,7 +110,12 @@ public:
 private:
     static constexpr std::size_t kKeptRoom = 4096;
 
+    struct Release {
+        void operator()(SharedBytes const* bytes) const noexcept { bytes->Release(); }
+    };
+
     std::shared_ptr<unsigned char const> mLent;
+    std::unique_ptr<SharedBytes const, Release> mLender; // Holds one reference.
     unsigned int mLentLength = 0;
     std::vector<unsigned char> mOwn;
     std::size_t mCompactAt = kKeptRoom; // The size of `mOwn` past which `MakeRoom` keeps only what cells point at.

@@ -47,6 +47,7 @@ String YC_Gen_FldString::SplitToWords(String const& text) { return CallUnlessLoc
 void YC_String_BufferedPolicy::RenewValue() {
     YC_BufferedPolicy::RenewValue();
     mMarker = FaceOfValue<I_ValueSingleByte>();
+    mLending = FaceOfValue<I_ValueLentText>();
 }
 
 YC_String_BufferedPolicy::Text YC_String_BufferedPolicy::TextOf(TextCell cell) const {
@@ -81,11 +82,30 @@ TextCell YC_String_BufferedPolicy::Keep(char const* bytes, unsigned int byteLeng
     return {mBytes.Store(head, sizeof head, bytes, isSingleByte ? units : 2ULL * units, isOnlyCell)};
 }
 
+TextCell YC_String_BufferedPolicy::KeepValue() {
+    String const text = CurrentValue().get_String(); // Unlike `begin`, this leaves a lent text where it lies.
+    StoredText const held = text.stored();
+    return Keep(Bytes(held), static_cast<unsigned int>(held.ByteLength()));
+}
+
+// A text that the reply lends is read in place, and the value keeps the reply; one of the column's own is copied, since
+// the column's entries move.
 void YC_String_BufferedPolicy::LoadValue() {
     TextCell const* const cell = BeginLoad();
     if (!cell)
         return;
-    Text const text = TextOf(*cell);
+    if (mBytes.IsLent(cell->entry) && mLending) [[likely]] {
+        unsigned char const* const entry = mBytes.LentEntry(cell->entry);
+        auto const units = LoadBigEndian<unsigned int>(entry);
+        if (units == 0) // An empty text has no flag.
+            return mLending->LendText({entry, 0, true}, mBytes.Lender());
+        return mLending->LendText({entry + kStringHeadSize, units, entry[kStringHeadSize - 1] != 0}, mBytes.Lender());
+    }
+    CopyValue(*cell);
+}
+
+void YC_String_BufferedPolicy::CopyValue(TextCell cell) {
+    Text const text = TextOf(cell);
     if (text.isSingleByte)
         CurrentValue().put_String(text.data, text.data + text.units);
     else
@@ -94,13 +114,13 @@ void YC_String_BufferedPolicy::LoadValue() {
 
 void YC_String_BufferedPolicy::StoreValue() {
     if (TextCell* const cell = BeginStore())
-        *cell = Keep(CurrentValue().begin(), CurrentValue().get_ByteLength());
+        *cell = KeepValue();
 }
 
 // A result held whole lends the reply's bytes to the cells.
 bool YC_String_BufferedPolicy::LendCells(PacketRcv& reply) {
     mReadSingleByte = HoldsSingleBytes();
-    return mBytes.Lend(reply.ShareBytes(), reply.get_Length());
+    return mBytes.Lend(reply.ShareBytes(), reply.get_Length(), true);
 }
 
 // A text in the value's form, or empty, as the reply holds it.
@@ -129,7 +149,7 @@ void YC_String_BufferedPolicy::ReadContent(TextCell& cell, PacketRcv& reply) {
         value.put_String(Bytes(text), Bytes(text) + text.length);
     else
         value.put_String(AsUnits(Bytes(text)), AsUnits(Bytes(text)) + text.length);
-    cell = Keep(value.begin(), value.get_ByteLength());
+    cell = KeepValue();
 }
 
 I_Buffered_Field::CellReader YC_String_BufferedPolicy::BeginCells(PacketRcv& reply, unsigned int records) {

@@ -2,6 +2,7 @@
 
 #include "fields/cell_bytes.h"
 #include "fields/column.h"
+#include "kernel/values/lent_text.h"
 #include "objects/localizable.h"
 
 #include <yshared/field_faces.h>
@@ -64,6 +65,9 @@ private:
     Text TextOf(TextCell cell) const;
     /// An entry of the column's own for these bytes of the value's form.
     TextCell Keep(char const* bytes, unsigned int byteLength);
+    /// An entry of the column's own for the current value, which is not null.
+    TextCell KeepValue();
+    [[gnu::noinline]] void CopyValue(TextCell cell);
     bool LendCells(PacketRcv& reply);
     /// A text in the value's form, or empty, is lent by the reply; one in the other form is the column's own.
     static constexpr unsigned int kLeastContent = 5;
@@ -75,6 +79,7 @@ private:
     TextCell mEmpty;              // The entry of an empty text, once there is one.
     bool mReadSingleByte = false; // The value's form, while cells are read.
     I_ValueSingleByte const* mMarker = FaceOfValue<I_ValueSingleByte>();
+    I_ValueLentText* mLending = FaceOfValue<I_ValueLentText>(); // Reads a lent cell in place.
     String const mFixedEncoding = "UTF-16"; // Not static: threads cannot share a `String` that they ask to convert.
     bool mIsIndexByWords = false;
 };

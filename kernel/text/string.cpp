@@ -7,6 +7,7 @@
 #include <yshared/unicode.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 
@@ -29,7 +30,15 @@ smart_ptr<I_String> Made(StoredText text) { return Factory().CreateString(text);
 
 std::string_view BytesOf(StoredText text) { return {static_cast<char const*>(text.data), text.length}; }
 
-std::span<unsigned short const> UnitsOf(StoredText text) {
+bool IsAligned(void const* units) { return reinterpret_cast<std::uintptr_t>(units) % alignof(unsigned short) == 0; }
+
+/// The units of a UTF-16 text, which are copied into `scratch` when they are not aligned, as in a reply.
+std::span<unsigned short const> UnitsOf(StoredText text, std::u16string& scratch) {
+    if (!IsAligned(text.data)) {
+        scratch.resize(text.length);
+        std::memcpy(scratch.data(), text.data, text.ByteLength());
+        return {reinterpret_cast<unsigned short const*>(scratch.data()), text.length};
+    }
     return {static_cast<unsigned short const*>(text.data), text.length};
 }
 
@@ -37,13 +46,15 @@ std::span<unsigned short const> UnitsOf(StoredText text) {
 int CompareFolded(String const& left, String const& right, char16_t (*fold)(char16_t)) {
     bool const isLeftSingleByte = left.isSingleByte();
     bool const isRightSingleByte = right.isSingleByte();
+    std::u16string leftScratch;
+    std::u16string rightScratch;
     if (isLeftSingleByte && isRightSingleByte)
         return CompareUnits(BytesOf(left.stored()), BytesOf(right.stored()), fold);
     if (isLeftSingleByte)
-        return CompareUnits(left.toUTF16(), UnitsOf(right.stored()), fold);
+        return CompareUnits(left.toUTF16(), UnitsOf(right.stored(), rightScratch), fold);
     if (isRightSingleByte)
-        return CompareUnits(UnitsOf(left.stored()), right.toUTF16(), fold);
-    return CompareUnits(UnitsOf(left.stored()), UnitsOf(right.stored()), fold);
+        return CompareUnits(UnitsOf(left.stored(), leftScratch), right.toUTF16(), fold);
+    return CompareUnits(UnitsOf(left.stored(), leftScratch), UnitsOf(right.stored(), rightScratch), fold);
 }
 
 } // namespace
@@ -70,6 +81,12 @@ void String::DropLong() noexcept {
         text->Release();
     if (I_String* const otherForm = std::exchange(mOtherForm, nullptr))
         otherForm->Release();
+    if (IsShared()) {
+        mForm.shared.owner->Release();
+        if (mForm.shared.terminated)
+            mForm.shared.terminated->Release();
+        mForm.small = {};
+    }
 }
 
 void String::TakeBytes(char const* text, int length) { Take({text, CheckedLength(Counted(text, length).size())}); }
@@ -77,7 +94,7 @@ void String::TakeBytes(char const* text, int length) { Take({text, CheckedLength
 String& String::operator=(String other) noexcept {
     DropLong();
     mText = std::exchange(other.mText, nullptr);
-    CopyShort(other);
+    TakeForm(other);
     return *this;
 }
 
@@ -96,16 +113,38 @@ StoredText String::StoredLong() const {
 }
 
 unsigned short const* String::c_str() const {
-    if (!isSingleByte())
-        return mText ? mText->GetBufferU() : mShort;
+    if (!isSingleByte()) {
+        if (mText)
+            return mText->GetBufferU();
+        return IsShared() ? Terminated().GetBufferU() : mForm.small.units;
+    }
     static constexpr unsigned short kEmpty[] = {0};
     return length() == 0 ? kEmpty : InOtherForm().GetBufferU();
 }
 
 char const* String::getBufferA() const {
-    if (isSingleByte())
-        return mText ? mText->GetBufferA(nullptr) : reinterpret_cast<char const*>(mShort);
+    if (isSingleByte()) {
+        if (mText)
+            return mText->GetBufferA(nullptr);
+        return IsShared() ? Terminated().GetBufferA(nullptr) : reinterpret_cast<char const*>(mForm.small.units);
+    }
     return InOtherForm().GetBufferA(nullptr);
+}
+
+// The bytes of a shared text are not terminated. Threads that ask at once each make a copy, and all but the first to
+// keep one drop theirs.
+I_String const& String::Terminated() const {
+    I_String* const* const slot = &mForm.shared.terminated;
+    if (I_String* const held = __atomic_load_n(slot, __ATOMIC_ACQUIRE))
+        return *held;
+    I_String* made = Made(stored()).detach();
+    I_String* expected = nullptr;
+    if (!__atomic_compare_exchange_n(const_cast<I_String**>(slot), &expected, made, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE)) {
+        made->Release();
+        made = expected;
+    }
+    return *made;
 }
 
 I_String const& String::InOtherForm() const {
@@ -124,10 +163,13 @@ I_String const& String::InOtherForm() const {
 std::string String::toUTF8() const { return isSingleByte() ? RepairedUTF8(BytesOf(stored())) : ToUTF8(toUTF16()); }
 
 std::u16string String::toUTF16() const {
-    if (isSingleByte())
-        return ToUTF16(BytesOf(stored()));
-    unsigned short const* const units = c_str();
-    return {units, units + length()};
+    StoredText const text = stored();
+    if (text.isSingleByte)
+        return ToUTF16(BytesOf(text));
+    std::u16string units(text.length, u'\0');
+    if (text.length != 0)
+        std::memcpy(units.data(), text.data, text.ByteLength());
+    return units;
 }
 
 int String::compare(String const& other) const { return CompareFolded(*this, other, SameCase); }
@@ -142,7 +184,7 @@ unsigned int String::parseUInt() const {
 }
 
 String& String::addULLong(unsigned long long number) {
-    if (!mText) {
+    if (!mText) { // A shared text becomes one of its own.
         std::string const digits = std::to_string(number);
         return *this = isSingleByte() ? String(std::string(BytesOf(stored())) + digits)
                                       : String(toUTF16() + std::u16string(digits.begin(), digits.end()));

@@ -1,57 +1,118 @@
 #pragma once
 
+#include "kernel/values/lent_text.h"
 #include "kernel/values/value_base.h"
 
 #include <yshared/few_bytes.h>
+#include <yshared/shared_bytes.h>
 
 #include <cstring>
 
 namespace zem {
 
-/// A value whose content has any length. Its room only grows unless `put_Allocated` says otherwise, so that loading
-/// record after record into it allocates nothing.
+/// The room of a value's own content and a terminator, which the strings read from it share until the value writes
+/// again. Whoever makes it holds its first reference.
+class OwnBytes final : public SharedBytes {
+public:
+    /// Wide enough for UTF-16.
+    static constexpr std::size_t kTerminatorSize = 2;
+
+    /// Zeros, `room` of them and the terminator.
+    static OwnBytes* Make(std::size_t room);
+    static void operator delete(void* block) { ::operator delete(block); }
+
+    char* Bytes() noexcept { return reinterpret_cast<char*>(this + 1); }
+    std::size_t Room() const noexcept { return mRoom; }
+
+private:
+    explicit OwnBytes(std::size_t room) noexcept : mRoom(room) {}
+
+    std::size_t mRoom;
+};
+
+/// A value whose content has any length. Its content is either its own or lent: read in place from bytes that their
+/// lender keeps unchanged, such as a reply's, while the value holds a reference to it. Whatever writes the content
+/// makes it the value's own again. The room of its own only grows unless `put_Allocated` says otherwise, so that
+/// loading record after record into it allocates nothing, and a long text read from it shares that room until the value
+/// writes again.
 class BufferValue : public ValueThroughText {
 public:
     using ValueThroughText::ValueThroughText;
+    BufferValue(BufferValue const& other);
+    BufferValue& operator=(BufferValue const&) = delete;
+    ~BufferValue() override;
 
-    unsigned int get_Allocated() const override { return Room(); }
+    unsigned int get_Allocated() const override;
     void put_Allocated(unsigned int size) override;
     unsigned int get_ByteLength() const final { return mSize; }
     void put_ByteLength(unsigned int size) override;
     unsigned int get_StorageSize() const final;
-    char const* begin() const final { return mStorage.data(); }
+    /// The caller may write into the room, so it is made the value's own, and shared with no string from then until
+    /// the value next takes new content.
+    char const* begin() const final;
     void Init() final { Replace(nullptr, 0); }
 
 protected:
-    /// The bytes may be part of the present content. A few bytes that fit are copied without a call, since a text
-    /// cell is loaded so on every move.
+    /// Where the content lies, to be read: it is not terminated when it is lent.
+    char const* Content() const noexcept final { return mData; }
+
+    /// A string of the content, which it shares when it is long.
+    String Shared(StoredText content) const {
+        if (mLender)
+            return String(content, *mLender);
+        if (mOwn && !mIsHandedOut)
+            return String(content, *mOwn);
+        return String(content);
+    }
+
+    /// The bytes may be part of the present content. A few bytes that fit are copied without a call.
     void Replace(void const* bytes, std::size_t size) {
-        if (size > internal::kFewBytes || size > Room()) [[unlikely]]
+        if (size > internal::kFewBytes || !mOwn || size > mOwn->Room() || mLender || mOwn->IsShared()) [[unlikely]]
             return ReplaceMany(bytes, size);
-        internal::CopyFewBytes(mStorage.data(), bytes, size);
+        internal::CopyFewBytes(mOwn->Bytes(), bytes, size);
         SetSize(size);
         MarkNotNull();
+        mIsHandedOut = false;
+    }
+
+    /// Reads the bytes in place, which `lender` keeps unchanged while the value holds the reference that it takes. The
+    /// same lender again costs no change of its count.
+    void Lend(char const* bytes, unsigned int size, SharedBytes const& lender) {
+        if (&lender != mLender) [[unlikely]]
+            return LendFrom(bytes, size, lender);
+        mData = bytes ? bytes : kNoBytes;
+        mSize = size;
+        MarkNotNull();
+        mIsHandedOut = false;
     }
 
 private:
-    // Wide enough for UTF-16.
-    static constexpr unsigned int kTerminatorSize = 2;
+    static char const kNoBytes[OwnBytes::kTerminatorSize];
 
-    unsigned int Room() const noexcept { return static_cast<unsigned int>(mStorage.size()) - kTerminatorSize; }
-    void SetRoom(std::size_t size);
+    unsigned int Room() const noexcept { return mOwn ? static_cast<unsigned int>(mOwn->Room()) : 0; }
+    void CheckRoom(std::size_t size) const;
+    /// Makes the content the value's own, in room of its own that nobody shares and that holds at least `room` bytes.
+    /// The room keeps the bytes that it had.
+    void MakeOwn(std::size_t room);
     [[gnu::noinline]] void ReplaceMany(void const* bytes, std::size_t size);
+    [[gnu::noinline]] void LendFrom(char const* bytes, unsigned int size, SharedBytes const& lender) noexcept;
+    void DropLender() noexcept;
 
+    /// Of the value's own content.
     void SetSize(std::size_t size) noexcept {
         mSize = static_cast<unsigned int>(size);
-        std::memset(mStorage.data() + size, 0, kTerminatorSize);
+        std::memset(mOwn->Bytes() + size, 0, OwnBytes::kTerminatorSize);
     }
 
-    std::string mStorage = std::string(kTerminatorSize, '\0'); // The room and the terminator; short ones lie inline.
+    OwnBytes* mOwn = nullptr;             // The room of the value's own content; null while it has none.
+    SharedBytes const* mLender = nullptr; // Keeps the content while it is lent; null while it is the value's own.
+    char const* mData = kNoBytes;         // The content: lent, in `mOwn`, or none.
     unsigned int mSize = 0;
+    mutable bool mIsHandedOut = false; // `begin` has given the room out for writing, so no string may share it.
 };
 
 /// String, VarChar and Text.
-class Value_string : public BufferValue, public I_ValueSingleByte {
+class Value_string : public BufferValue, public I_ValueSingleByte, public I_ValueLentText {
 public:
     Value_string(unsigned int type, bool isNullable, unsigned int maxLength)
         : BufferValue(type, isNullable), mMaxLength(maxLength) {}
@@ -66,9 +127,10 @@ public:
     void From(I_PacketRcv* packet, bool) final;
     void To(I_PacketSnd* packet, bool) const final;
     void PutBytes(void const* bytes, std::size_t size) final;
+    void LendText(StoredText text, SharedBytes const& lender) final;
 
 protected:
-    String Text() const final { return String(StoredText{begin(), get_Length(), mIsSingleByte}); }
+    String Text() const final { return Shared(StoredText{Content(), get_Length(), mIsSingleByte}); }
     void PutText(StoredText text) final;
     unsigned int UnitSize() const final { return mIsSingleByte ? 1 : 2; }
 
@@ -97,7 +159,7 @@ public:
     void PutBytes(void const* bytes, std::size_t size) final { Replace(bytes, size); }
 
 protected:
-    String Text() const override { return String(StoredText{begin(), get_ByteLength(), true}); }
+    String Text() const override { return Shared(StoredText{Content(), get_ByteLength(), true}); }
     void PutText(StoredText text) override;
 
 private:

@@ -153,7 +153,7 @@ void ValueBase::FromBinaryRepresentation(void const* representation) {
 void ValueBase::ToBinaryRepresentation(void* representation) const {
     unsigned int const size = get_ByteLength();
     std::memcpy(&Required(static_cast<char*>(representation), "representation"), &size, sizeof size);
-    std::memcpy(static_cast<char*>(representation) + sizeof size, begin(), size);
+    std::memcpy(static_cast<char*>(representation) + sizeof size, Content(), size);
 }
 
 void ValueThroughText::Increment() {

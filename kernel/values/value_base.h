@@ -60,6 +60,9 @@ public:
     /// Replaces the content with bytes as `begin` shows them.
     virtual void PutBytes(void const* bytes, std::size_t size) = 0;
 
+    /// The content where it lies, to be read: unlike `begin` it changes nothing, and need not be terminated.
+    virtual char const* Content() const { return begin(); }
+
 protected:
     virtual String Text() const = 0;
     virtual void PutText(StoredText text) = 0;

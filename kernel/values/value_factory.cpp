@@ -27,8 +27,8 @@ I_Value* WithFormat(Recipe const& recipe) {
 }
 
 I_Value* Text(Recipe const& recipe) {
-    return new Value<Value_string, I_ValueSingleByte>(recipe.type, recipe.isNullable,
-                                                      recipe.maxLength ? *recipe.maxLength : kNoMaxLength);
+    return new Value<Value_string, I_ValueSingleByte, I_ValueLentText>(
+        recipe.type, recipe.isNullable, recipe.maxLength ? *recipe.maxLength : kNoMaxLength);
 }
 
 I_Value* Binary(Recipe const& recipe) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace zem {
 namespace {
@@ -74,6 +78,107 @@ TEST(String, IsEmptyAndTerminatedWhenMadeOfNothing) {
         EXPECT_EQ(*text.c_str(), 0);
         EXPECT_STREQ(text.getBufferA(), "");
     }
+}
+
+/// Bytes that say when the last reference to them has gone. The text starts one byte in, so that UTF-16 lies unaligned,
+/// as it may in a reply.
+class CountedBytes final : public SharedBytes {
+public:
+    CountedBytes(std::string_view text, std::atomic<bool>& isGone) : bytes("?" + std::string(text)), mIsGone(isGone) {}
+
+    StoredText Text(bool isSingleByte) const {
+        auto const size = static_cast<unsigned int>(bytes.size() - 1);
+        return {bytes.data() + 1, isSingleByte ? size : size / 2, isSingleByte};
+    }
+
+    std::string const bytes;
+
+private:
+    ~CountedBytes() override { mIsGone = true; }
+
+    std::atomic<bool>& mIsGone;
+};
+
+std::string UnitBytes(std::u16string_view units) {
+    return {reinterpret_cast<char const*>(units.data()), 2 * units.size()};
+}
+
+// A long text over bytes that an owner keeps is read in place by the string and its copies, which keep the owner until
+// the last of them goes; whatever one of them becomes, the others keep what they read.
+TEST(String, ALongTextSharesItsOwnersBytesWhileACopyHoldsThem) {
+    std::u16string const wide = u"\u00E9" + std::u16string(40, u'w') + u"\U0001F600";
+    std::string const narrow = ToUTF8(wide);
+    for (bool const isSingleByte : {true, false}) {
+        SCOPED_TRACE(isSingleByte ? "8-bit" : "UTF-16");
+        std::atomic<bool> isGone = false;
+        auto* const owner = new CountedBytes(isSingleByte ? narrow : UnitBytes(wide), isGone);
+        StoredText const text = owner->Text(isSingleByte);
+        std::optional<String> shared{String(text, *owner)};
+        owner->Release();
+        String copy = *shared;
+        EXPECT_FALSE(shared->isInline());
+        EXPECT_EQ(shared->stored().data, text.data);
+        EXPECT_EQ(copy.stored().data, text.data);
+        EXPECT_EQ(shared->isSingleByte(), isSingleByte);
+        EXPECT_EQ(shared->length(), static_cast<int>(text.length));
+
+        EXPECT_EQ(shared->toUTF16(), wide);
+        EXPECT_EQ(shared->toUTF8(), narrow);
+        EXPECT_EQ(std::u16string(reinterpret_cast<char16_t const*>(shared->c_str())), wide);
+        EXPECT_EQ(shared->getBufferA(), narrow);
+        EXPECT_EQ(copy.compare(String(wide)), 0);
+        EXPECT_EQ(String(u"\u00C9").caseCompare(copy), -1);
+        EXPECT_EQ(copy.caseCompare(*shared), 0);
+
+        copy.addULLong(7);
+        EXPECT_EQ(copy.toUTF16(), wide + u"7");
+        EXPECT_EQ(shared->toUTF16(), wide);
+        String moved = std::move(*shared);
+        EXPECT_TRUE(shared->isEmpty());
+        EXPECT_EQ(moved.stored().data, text.data);
+        shared = moved;
+        moved = String("other");
+        EXPECT_EQ(shared->toUTF8(), narrow);
+
+        EXPECT_FALSE(isGone);
+        shared.reset();
+        EXPECT_TRUE(isGone);
+    }
+}
+
+TEST(String, AShortTextIsCopiedAndTakesNoReference) {
+    std::atomic<bool> isGone = false;
+    auto* const owner = new CountedBytes("short", isGone);
+    String const text(owner->Text(true), *owner);
+    owner->Release();
+    EXPECT_TRUE(isGone);
+    EXPECT_TRUE(text.isInline());
+    EXPECT_STREQ(text.getBufferA(), "short");
+}
+
+// The owner's count is atomic and the terminated copy is made once however many threads ask for it at once.
+TEST(String, ASharedTextIsCopiedReadAndDroppedOnManyThreads) {
+    std::atomic<bool> isGone = false;
+    std::string const bytes(1000, 'x');
+    auto* const owner = new CountedBytes(bytes, isGone);
+    std::optional<String> shared{String(owner->Text(true), *owner)};
+    owner->Release();
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int thread = 0; thread < 4; ++thread)
+        threads.emplace_back([&shared, &wrong, &bytes] {
+            for (int round = 0; round < 200; ++round) {
+                String const copy = *shared;
+                if (shared->getBufferA() != bytes || copy.toUTF8() != bytes)
+                    ++wrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(isGone);
+    shared.reset();
+    EXPECT_TRUE(isGone);
 }
 
 TEST(String, ComparesWholeTextsAcrossForms) {

@@ -1,3 +1,4 @@
+#include "kernel/values/lent_text.h"
 #include "tests/support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 using namespace zem;
 using namespace test;
@@ -190,6 +192,110 @@ TEST(Value, TextKeepsItsRoomAndItsTerminator) {
     wide->put_ByteLength(3);
     EXPECT_EQ(wide->get_String(), u"ab");
     EXPECT_EQ(std::memcmp(wide->end(), "\0", 2), 0);
+}
+
+// A long text read from a value shares the value's room, and whatever writes the value next leaves the text as it was
+// read; so does writing through `begin`, even when the room was handed out before the text was read.
+TEST(Value, ALongTextReadFromAValueSharesItsRoomUntilTheValueWrites) {
+    std::string const narrow(100, 'x');
+    std::u16string const wide(100, u'w');
+    struct {
+        char const* name;
+        void (*write)(I_Value& value);
+    } const writes[] = {
+        {"put_String", [](I_Value& value) { value.put_String(std::string(120, 'y')); }},
+        {"a short put_String", [](I_Value& value) { value.put_String("y"); }},
+        {"begin", [](I_Value& value) { value.begin()[2] = 'z'; }},
+        {"SwapBytes", [](I_Value& value) { value.SwapBytes(); }},
+        {"put_IsSingleByte",
+         [](I_Value& value) {
+             auto const marker = interface_cast<I_ValueSingleByte>(&value);
+             marker->put_IsSingleByte(!marker->get_IsSingleByte());
+         }},
+        {"put_ByteLength", [](I_Value& value) { value.put_ByteLength(10); }},
+        {"put_Allocated", [](I_Value& value) { value.put_Allocated(1000); }},
+        {"Init", [](I_Value& value) { value.Init(); }},
+        {"CopyFromIndex",
+         [](I_Value& value) {
+             std::string index(value.get_ByteLengthForIndex(), '\0');
+             value.CopyToIndex(index.data());
+             index.back() = 'q';
+             value.CopyFromIndex(index.data());
+         }},
+    };
+    for (bool const isSingleByte : {true, false})
+        for (auto const& [name, write] : writes) {
+            SCOPED_TRACE(std::string(name) + (isSingleByte ? ", 8-bit" : ", UTF-16"));
+            auto const value = isSingleByte ? CreateValueString(narrow) : CreateValueString(wide);
+            String const read = value->get_String();
+            EXPECT_FALSE(read.isInline());
+            EXPECT_EQ(value->get_String().stored().data, read.stored().data); // No copy.
+            write(*value);
+            EXPECT_EQ(read, isSingleByte ? String(narrow) : String(wide));
+            EXPECT_EQ(read.isSingleByte(), isSingleByte);
+        }
+
+    auto const value = CreateValueString(narrow);
+    char* const room = value->begin();
+    String const read = value->get_String();
+    room[0] = 'z';
+    EXPECT_EQ(read.toUTF8(), narrow);
+    EXPECT_EQ(value->get_String().toUTF8(), "z" + narrow.substr(1));
+    value->put_String(std::string(100, 'v'));
+    String const again = value->get_String();
+    EXPECT_EQ(value->get_String().stored().data, again.stored().data); // Shared again once the value has new content.
+}
+
+/// Bytes that say when the last reference to them has gone.
+class LentBytes final : public SharedBytes {
+public:
+    LentBytes(std::string text, bool& isGone) : bytes(std::move(text)), mIsGone(isGone) {}
+
+    std::string const bytes;
+
+private:
+    ~LentBytes() override { mIsGone = true; }
+
+    bool& mIsGone;
+};
+
+// A lent text is read in place while the value holds its lender, and so is a long text read from it. Taking `begin`
+// makes the content the value's own and terminated, and a text in the other form is converted as `put_String` would.
+TEST(Value, ALentTextIsReadInPlaceWhileTheValueHoldsItsLender) {
+    bool isGone = false;
+    auto* const lender = new LentBytes("?" + std::string(200, 'a') + std::string(200, 'b'), isGone);
+    auto const value = CreateValue(kVarCharType);
+    interface_cast<I_ValueSingleByte>(value)->put_IsSingleByte(true);
+    auto const lending = interface_cast<I_ValueLentText>(value);
+    lending->LendText({lender->bytes.data() + 1, 200, true}, *lender);
+    lender->Release();
+    std::optional<String> read{value->get_String()};
+    EXPECT_EQ(read->stored().data, lender->bytes.data() + 1);
+    EXPECT_EQ(read->toUTF8(), std::string(200, 'a'));
+
+    lending->LendText({lender->bytes.data() + 201, 200, true}, *lender);
+    value->put_IsNull(true);
+    EXPECT_EQ(value->get_String(), "");
+    value->put_IsNull(false);
+    EXPECT_EQ(value->get_String().toUTF8(), std::string(200, 'b'));
+    EXPECT_EQ(value->get_Allocated(), 200U);
+
+    char const* const own = value->begin();
+    EXPECT_NE(own, lender->bytes.data() + 201);
+    EXPECT_EQ(std::strlen(own), 200U);
+    EXPECT_EQ(std::string(own), std::string(200, 'b'));
+    EXPECT_EQ(read->toUTF8(), std::string(200, 'a'));
+    EXPECT_FALSE(isGone);
+    read.reset();
+    EXPECT_TRUE(isGone);
+
+    std::u16string const units = u"\u00E9t\u00E9";
+    bool isWideGone = false;
+    auto* const wide = new LentBytes({reinterpret_cast<char const*>(units.data()), 2 * units.size()}, isWideGone);
+    lending->LendText({wide->bytes.data(), 3, false}, *wide);
+    wide->Release();
+    EXPECT_TRUE(isWideGone);
+    EXPECT_EQ(std::string(value->begin(), value->get_ByteLength()), "\u00E9t\u00E9");
 }
 
 TEST(Value, AClonePreservesTheSettingsAndSharesNothing) {

@@ -87,6 +87,68 @@ TEST_F(ClientCursor, AValueAndALongTextReadFromItOutliveTheCursorAndItsDatabase)
     EXPECT_EQ(again.toUTF8(), second);
 }
 
+/// A connection whose values hold 8-bit text, or UTF-16.
+class CursorTexts : public SqlTest, public testing::WithParamInterface<bool> {
+protected:
+    CursorTexts() : SqlTest({}, GetParam() ? "utf-16" : nullptr) {}
+
+    Params Text(std::string const& text) const {
+        return GetParam() ? Str16(std::u16string(text.begin(), text.end())) : Str(text);
+    }
+};
+
+// A long text in the values' form is read where the cursor's reply holds it: texts read from one record share its
+// bytes. The value still follows the record, keeps its text beneath a null, holds its own once it is written, and
+// leaves every text read from it as it was. The texts lie at both parities, as UTF-16 does in a reply.
+TEST_P(CursorTexts, ALongTextIsReadInPlaceAndTheValueStillFollowsTheRecord) {
+    std::string const first = std::string(200, 'f') + "1";
+    std::string const third = std::string(5000, 't') + "3";
+    Cursor cursor =
+        Select(U16(1) + U32(4) + FieldScript{.name = "t", .type = 20, .id = 7, .maxLength = 10000}.Description() +
+               Cell(Text(first)) + NullCell() + Cell(Text(third)) + Cell(Text("short")) + Str(""));
+    smart_ptr<I_Value> const value = cursor->get_Field(1)->get_Value(EValueAccess::kChange);
+    String const read = value->get_String();
+    EXPECT_EQ(read.isSingleByte(), !GetParam());
+    EXPECT_FALSE(read.isInline());
+    EXPECT_EQ(value->get_String().stored().data, read.stored().data);
+    EXPECT_EQ(read.toUTF8(), first);
+    EXPECT_EQ(std::string(read.getBufferA()), first);
+    EXPECT_EQ(String(read.c_str()).toUTF8(), first);
+
+    ASSERT_TRUE(cursor->NextRecord());
+    EXPECT_TRUE(value->get_IsNull());
+    EXPECT_EQ(value->get_String(), "");
+    value->put_IsNull(false);
+    EXPECT_EQ(value->get_String().toUTF8(), first);
+
+    ASSERT_TRUE(cursor->NextRecord());
+    String const readThird = value->get_String();
+    EXPECT_EQ(readThird.toUTF8(), third);
+    char* const own = value->begin(); // Terminated, and the value's own to write.
+    unsigned int const size = value->get_ByteLength();
+    EXPECT_EQ(size, third.size() * (GetParam() ? 2 : 1));
+    EXPECT_EQ(own[size] | own[size + 1], 0);
+    own[0] = 'X';
+    EXPECT_EQ(value->get_String().toUTF8(), "X" + third.substr(1));
+    value->put_String(std::string(300, 'w'));
+    EXPECT_EQ(readThird.toUTF8(), third);
+    EXPECT_EQ(read.toUTF8(), first);
+
+    ASSERT_TRUE(cursor->NextRecord());
+    EXPECT_EQ(value->get_String(), "short");
+    ASSERT_TRUE(cursor->put_Position(1));
+    EXPECT_EQ(value->get_String().stored().data, read.stored().data); // The same bytes of the reply, read again.
+    ASSERT_TRUE(cursor->put_Position(3));
+    EXPECT_EQ(value->get_String().toUTF8(), third);
+    cursor = nullptr;
+    database = nullptr;
+    EXPECT_EQ(value->get_String().toUTF8(), third);
+    EXPECT_EQ(read.toUTF8(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CursorTexts, testing::Bool(),
+                         [](testing::TestParamInfo<bool> const& info) { return info.param ? "UTF16" : "Bytes"; });
+
 TEST_F(ClientCursor, TheQueryTextComesFrom864) {
     for (std::uint16_t const protocol : {863, 864}) {
         UseProtocol(protocol);

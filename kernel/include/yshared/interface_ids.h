@@ -55,6 +55,7 @@ enum EInterfaceID : unsigned int {
     kIID_YReport = 2207,
     kIID_YProject = 2208,
     kIID_ValueCompound = 2210,
+    kIID_ValueLentText = 2211,
 };
 
 } // namespace zem

@@ -54,6 +54,8 @@ public:
     virtual void put_CompareType(COMPARE_TYPE compareType) = 0;
 
     /// The content as it is held, never null and valid until the value changes. A text is followed by a terminator.
+    /// The caller may write into the room, so content that the value reads in place, or shares with a string, is first
+    /// copied into room of its own.
     virtual char const* begin() const = 0;
     virtual char const* end() const = 0;
     char* begin() { return const_cast<char*>(std::as_const(*this).begin()); }
@@ -70,7 +72,9 @@ public:
     virtual int CompareToIndexValue(void const* indexValue) const = 0;
     virtual int CompareIndexValues(void const* left, void const* right) const = 0;
 
-    /// The text, or its first `limit` code units. It is empty for a null value; bytes come as 8-bit text.
+    /// The text, or its first `limit` code units. It is empty for a null value; bytes come as 8-bit text. The whole of
+    /// a long text shares the bytes that the value holds, or reads in place from a cursor's reply, rather than copy
+    /// them, and it reads what it read whatever becomes of the value.
     virtual String get_String(int limit = -1) const = 0;
 
     /// Fill a buffer, terminator included, and answer the whole text's length: the text was cut unless that is
