@@ -125,11 +125,12 @@ bool Thread_Mutex_Recursive_Posix::Sleep(bool wasSpinning) noexcept {
 }
 
 // The holder has just set the state from 2 to 0. A spinner will take the lock, with 2 while others sleep, or set 2
-// before it sleeps itself, so only a release that finds nobody spinning wakes a sleeper. The fence orders the release
-// before the looks, against a spinner that stops spinning before it sets 2; and it lets them see the count of every
-// sleeper whose 2 the release took away.
+// before it sleeps itself, so only a release that finds nobody spinning wakes a sleeper. The read-modify-write of the
+// state, which changes nothing, orders the release before the looks, against a spinner that stops spinning before it
+// sets 2 (a fence would do, but the thread sanitizer does not model fences); and, as it reads the state after the
+// 2s of the sleepers, the looks see their counts.
 void Thread_Mutex_Recursive_Posix::WakeWaiter() noexcept {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    mState.fetch_add(0, std::memory_order_seq_cst);
     if (mIsSpun.load(std::memory_order_seq_cst) || mSleepers.load(std::memory_order_relaxed) == 0)
         return;
     mLastWake.store(Now(), std::memory_order_relaxed);
