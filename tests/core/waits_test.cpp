@@ -283,7 +283,13 @@ TEST_F(Waits, CloseEndsTheWorkOnALongRequest) {
 // Reading a long reply runs under the lock and waits for nothing once the bytes have come: a `Close` stops it at its
 // next step of the reply's bytes.
 TEST_F(Waits, CloseEndsTheDecodingOfALongReply) {
-    constexpr std::uint32_t kRows = 15'000'000; // 60 MB, within the reply's ceiling.
+    // 60 MB, within the reply's ceiling. Under the thread sanitizer a tenth is read as slowly, and filling the memory
+    // for the whole, work in one piece, no longer outlasts the grace.
+#ifdef __SANITIZE_THREAD__
+    constexpr std::uint32_t kRows = 1'500'000;
+#else
+    constexpr std::uint32_t kRows = 15'000'000;
+#endif
     std::string const brief = Encode(kAccepted, Flag(true) + U32(kRows), 886, false);
     std::string reply = brief.substr(0, brief.size() - 4);
     reply.resize(reply.size() + std::size_t{4} * kRows, '\x07');
