@@ -96,7 +96,9 @@ double SharedRequests(Session const& session) {
         for (unsigned int i = 0; i < kThreads; ++i)
             threads.emplace_back(Repeated(kRequests / kThreads, SmallRequest(session)));
     };
-    return 1 / TimeRatio(5, eight, Repeated(kRequests, SmallRequest(session)));
+    // The rounds are many, since the yardstick alone varies by a fifth from round to round with where the system runs
+    // its thread and the peer.
+    return 1 / TimeRatio(11, eight, Repeated(kRequests, SmallRequest(session)));
 }
 
 double LongRequestMilliseconds(Session const& session) {

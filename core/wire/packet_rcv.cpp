@@ -4,6 +4,8 @@
 
 #include <yshared/connection.h>
 
+#include <functional>
+
 namespace zem {
 namespace {
 
@@ -137,12 +139,15 @@ void PacketRcv::ReadFrame(unsigned char* head, unsigned int arrived) {
     unsigned char* const plain = Allocate(plainLength);
     StCompressor const session(*mCompressor);
     session->BeginDecompress({plain, plainLength});
+    // Work under the lock looks for a `Close` at each piece of input and at each step of output.
+    std::function<void()> const lookForClose = [this] { CheckForClose(); };
     unsigned int produced = 0;
     for (unsigned int left = compressedLength; left != 0;) {
+        CheckForClose();
         std::span<unsigned char> const window = session->get_InputWindow();
         auto const size = static_cast<unsigned int>(std::min<std::size_t>(left, window.size()));
         mStream.get(window.data(), size);
-        produced += session->DecompressPiece(size);
+        produced += session->DecompressPiece(size, lookForClose);
         left -= size;
     }
 

@@ -94,7 +94,9 @@ std::span<unsigned char> ZipCompressor::get_InputWindow() {
     return {Session::Running(mSession, EDirection::kDecompress).piece.get(), mPieceSize};
 }
 
-unsigned int ZipCompressor::DecompressPiece(unsigned int size) {
+// zlib is given the room a step at a time. A step that it fills may leave output in zlib's window, so the next step
+// follows while there is room; one that it leaves room in has used up the input.
+unsigned int ZipCompressor::DecompressPiece(unsigned int size, std::function<void()> const& betweenSteps) {
     Session& session = Session::Running(mSession, EDirection::kDecompress);
     if (size > mPieceSize)
         ThrowBadArgument("The piece is larger than the input window.");
@@ -105,7 +107,23 @@ unsigned int ZipCompressor::DecompressPiece(unsigned int size) {
     unsigned int const roomBefore = stream.avail_out;
     stream.next_in = session.piece.get();
     stream.avail_in = size;
-    int const result = inflate(&stream, Z_NO_FLUSH);
+    int result = Z_OK;
+    for (;;) {
+        unsigned int const room = stream.avail_out;
+        unsigned int const step = std::min(room, kDecompressionStep);
+        stream.avail_out = step;
+        result = inflate(&stream, Z_NO_FLUSH);
+        bool const isStepFull = stream.avail_out == 0;
+        stream.avail_out += room - step;
+        if (result == Z_BUF_ERROR && stream.avail_in == 0) { // Nothing was left in the window.
+            result = Z_OK;
+            break;
+        }
+        if (result != Z_OK || !isStepFull || stream.avail_out == 0)
+            break;
+        if (betweenSteps)
+            betweenSteps();
+    }
     // Input is left over when the stream has ended or the room is used up.
     if ((result != Z_OK && result != Z_STREAM_END) || stream.avail_in != 0)
         ThrowMalformedReply();

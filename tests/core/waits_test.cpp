@@ -8,6 +8,8 @@
 
 #include <yshared/location.h>
 
+#include <zlib.h>
+
 #include <chrono>
 #include <future>
 #include <random>
@@ -26,6 +28,43 @@ std::string const kPing = "\xF1\xF2\xF3\xF4";
 
 std::string CannotConnect(std::uint16_t port, std::string const& reason) {
     return "error 0x82000: Cannot connect to host \"127.0.0.1\", port " + std::to_string(port) + ": " + reason + ".";
+}
+
+/// An accepted reply of `zeros` zero bytes of parameters in a compressed frame, made a step at a time, so that the
+/// plain reply is never whole in memory.
+std::string FrameOfZeros(std::size_t zeros) {
+    std::string const empty = Encode(kAccepted, Raw(""), 886, false);
+    std::string head = empty.substr(0, empty.size() - 4);
+    head.replace(4, 4, U32(empty.size() + zeros).narrow);
+    head.replace(head.size() - 4, 4, U32(zeros).narrow);
+    std::string const trailer = empty.substr(empty.size() - 4);
+
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION); // A piece of input expands a thousandfold.
+    std::string compressed;
+    auto const put = [&](std::string_view bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        do {
+            char out[1 << 16];
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            compressed.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    put(head, Z_NO_FLUSH);
+    std::string const block(1 << 20, '\0');
+    for (std::size_t left = zeros; left != 0;) {
+        std::size_t const size = std::min(left, block.size());
+        put(std::string_view(block).substr(0, size), Z_NO_FLUSH);
+        left -= size;
+    }
+    put(trailer, Z_FINISH);
+    deflateEnd(&stream);
+    std::size_t const plainSize = empty.size() + zeros;
+    return U32(0xF5F5F5F5).narrow + U32(20 + compressed.size()).narrow + U32(plainSize).narrow +
+           U32(compressed.size()).narrow + compressed + U32(0xF6F6F6F6).narrow;
 }
 
 class Waits : public testing::Test {
@@ -237,6 +276,65 @@ TEST_F(Waits, CloseEndsTheWorkOnALongRequest) {
     auto const start = Clock::now();
     connection->Close();
     EXPECT_LT(Clock::now() - start, 200ms);
+    ASSERT_EQ(working.wait_for(1s), std::future_status::ready);
+    EXPECT_EQ(working.get(), "error 0x8250B: The connection was closed while the call was at work.");
+}
+
+// Reading a long reply runs under the lock and waits for nothing once the bytes have come: a `Close` stops it at its
+// next step of the reply's bytes.
+TEST_F(Waits, CloseEndsTheDecodingOfALongReply) {
+    // 60 MB, within the reply's ceiling. Under the thread sanitizer a tenth is read as slowly, and filling the memory
+    // for the whole, work in one piece, no longer outlasts the grace.
+#ifdef __SANITIZE_THREAD__
+    constexpr std::uint32_t kRows = 1'500'000;
+#else
+    constexpr std::uint32_t kRows = 15'000'000;
+#endif
+    std::string const brief = Encode(kAccepted, Flag(true) + U32(kRows), 886, false);
+    std::string reply = brief.substr(0, brief.size() - 4);
+    reply.resize(reply.size() + std::size_t{4} * kRows, '\x07');
+    reply += brief.substr(brief.size() - 4);
+    reply.replace(4, 4, U32(reply.size()).narrow);
+    reply.replace(22, 4, U32(reply.size() - 30).narrow); // The parameters' length.
+    ScriptedPeer server;
+    std::promise<void> sent;
+    server.ExpectAny(0xABCD).SendBytes(std::move(reply)).Then([&](peer::Packet const&) { sent.set_value(); });
+    auto const connection = ConnectionTo(server.Port(), false, 2);
+    connection->Open();
+    auto reading = std::async(std::launch::async, [&] {
+        return WhatOf<xConnectionError>([&] {
+            CallOver({connection.get(), connection->get_IStream().get(), connection->get_OStream().get(), 7},
+                     Command<Rows()>{0xABCD});
+        });
+    });
+    sent.get_future().wait();
+    std::this_thread::sleep_for(10ms); // The rest of the bytes come, and the rows are being read.
+
+    auto const start = Clock::now();
+    connection->Close();
+    EXPECT_LT(Clock::now() - start, 200ms); // Its grace, and a step.
+    ASSERT_EQ(reading.wait_for(1s), std::future_status::ready);
+    EXPECT_EQ(reading.get(), "error 0x8250B: The connection was closed while the call was at work.");
+}
+
+// A compressed reply may expand a thousandfold from each piece of input: decompressing it looks for a `Close` at each
+// step of its output too.
+TEST_F(Waits, CloseEndsTheDecompressionOfALongReply) {
+    constexpr std::size_t kZeros = std::size_t{128} << 20;
+    std::string const frame = FrameOfZeros(kZeros);
+    ScriptedPeer server;
+    std::promise<void> sent;
+    server.ExpectAny(0xABCD).SendBytes(frame).Then([&](peer::Packet const&) { sent.set_value(); });
+    auto const connection = ConnectionTo(server.Port(), false, 2);
+    connection->Open();
+    connection->put_MaxReplySize(kZeros + 1024);
+    auto working = std::async(std::launch::async, [&] { return WhatOf<xConnectionError>([&] { Ask(*connection); }); });
+    sent.get_future().wait();
+    std::this_thread::sleep_for(5ms); // Into the first pieces.
+
+    auto const start = Clock::now();
+    connection->Close();
+    EXPECT_LT(Clock::now() - start, 100ms); // Its grace, and a step; a whole piece of input takes longer here.
     ASSERT_EQ(working.wait_for(1s), std::future_status::ready);
     EXPECT_EQ(working.get(), "error 0x8250B: The connection was closed while the call was at work.");
 }

@@ -38,7 +38,7 @@ Bytes Decompress(I_Compressor& compressor, Bytes const& packed, std::size_t room
         auto const window = compressor.get_InputWindow();
         std::size_t const size = std::min(window.size(), packed.size() - done);
         std::copy_n(&packed[done], size, window.begin());
-        produced += compressor.DecompressPiece(size);
+        produced += compressor.DecompressPiece(size, {});
         done += size;
     }
     plain.resize(produced);
@@ -104,6 +104,34 @@ TEST(ZipCompressor, TakesLongInputInBoundedStepsAndMakesTheSameStream) {
     ASSERT_EQ(compress2(whole.data(), &size, plain.data(), plain.size(), 9), Z_OK);
     whole.resize(size);
     EXPECT_EQ(Compress(*compressor, plain), whole);
+}
+
+// One piece of input may expand a thousandfold: the output comes in bounded steps, and the caller can stop between
+// two, with no more than a step written.
+TEST(ZipCompressor, GivesALargeExpansionInBoundedSteps) {
+    constexpr std::size_t kPlain = std::size_t{16} << 20;
+    auto const compressor = make_smart<ZipCompressor>(9, 32768);
+    Bytes const packed = Compress(*compressor, Bytes(kPlain));
+    ASSERT_LE(packed.size(), 32768U); // One piece.
+    Bytes room(kPlain);
+    auto const begin = [&] {
+        std::fill(room.begin(), room.end(), 0xFF);
+        compressor->BeginDecompress(room);
+        std::ranges::copy(packed, compressor->get_InputWindow().begin());
+    };
+
+    begin();
+    int steps = 0;
+    EXPECT_EQ(compressor->DecompressPiece(packed.size(), [&] { ++steps; }), kPlain);
+    EXPECT_TRUE(compressor->get_IsComplete());
+    EXPECT_EQ(steps, kPlain / kDecompressionStep - 1);
+
+    begin();
+    struct Stop {};
+    EXPECT_THROW(compressor->DecompressPiece(packed.size(), [] { throw Stop(); }), Stop);
+    EXPECT_EQ(room[kDecompressionStep - 1], 0);
+    EXPECT_EQ(room[kDecompressionStep], 0xFF);
+    compressor->EndSession();
 }
 
 TEST(ZipCompressor, ASessionOwesNothingToTheOneBefore) {

@@ -2,10 +2,14 @@
 
 #include <yshared/ref_counted.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 
 namespace zem {
+
+/// How much output decompression gives at most between two looks whether it should go on.
+constexpr unsigned int kDecompressionStep = 64 * 1024;
 
 /// Turns bytes into one zlib stream and back, a piece at a time. It runs one session at a time, on one thread.
 class YSHARED_API I_Compressor : public I_Unknown {
@@ -27,8 +31,10 @@ public:
     /// Where the caller puts the next piece of input.
     virtual std::span<unsigned char> get_InputWindow() = 0;
     /// Decompresses the first `size` bytes of the window and answers how many bytes they gave. Damaged input, input
-    /// after the end of the stream and more output than there is room for throw `kErrorMalformedReply`.
-    virtual unsigned int DecompressPiece(unsigned int size) = 0;
+    /// after the end of the stream and more output than there is room for throw `kErrorMalformedReply`. A piece may
+    /// expand a thousandfold, so the output comes in bounded steps (`kDecompressionStep`), and `betweenSteps`, when
+    /// given, is called between two of them: it may throw to end the work.
+    virtual unsigned int DecompressPiece(unsigned int size, std::function<void()> const& betweenSteps) = 0;
     /// Whether the end of the stream, with its checksum, has been seen.
     virtual bool get_IsComplete() const = 0;
 
@@ -48,7 +54,7 @@ public:
     std::span<unsigned char const> NextCompressedPiece() override;
     void BeginDecompress(std::span<unsigned char> plain) override;
     std::span<unsigned char> get_InputWindow() override;
-    unsigned int DecompressPiece(unsigned int size) override;
+    unsigned int DecompressPiece(unsigned int size, std::function<void()> const& betweenSteps) override;
     bool get_IsComplete() const override;
     void EndSession() noexcept override;
 

@@ -90,17 +90,11 @@ private:
 
     // Every request takes the lock, so taking and letting go of a free one is one atomic operation each, and only a
     // thread that has to wait goes to the kernel. `mState` is 0 when the lock is free, 1 when it is held, and 2 when
-    // it is held and another thread may be waiting for it.
+    // it is held and a thread may be asleep waiting for it.
     void Acquire() noexcept {
         int state = 0;
-        if (mState.compare_exchange_strong(state, 1, std::memory_order_seq_cst))
-            return;
-        if (state != 2)
-            state = mState.exchange(2, std::memory_order_seq_cst);
-        while (state != 0) {
-            mState.wait(2, std::memory_order_relaxed);
-            state = mState.exchange(2, std::memory_order_seq_cst);
-        }
+        if (!mState.compare_exchange_strong(state, 1, std::memory_order_seq_cst))
+            AcquireContended();
     }
 
     bool Lock(bool givesWayToClaims) {
@@ -144,8 +138,19 @@ private:
 
     void Release() noexcept {
         if (mState.exchange(0, std::memory_order_release) == 2)
-            mState.notify_one();
+            WakeWaiter();
     }
+
+    // The contended path (mutex.cpp). A thread that finds the lock held spins for it, one thread at a time, or
+    // sleeps. While one spins, a release wakes nobody: the spinner takes the lock, with 2 while others sleep, or sets
+    // 2 before it sleeps itself. So while any thread sleeps, either `mState` is 2 or a waiter is awake that will
+    // take the lock with 2 or set 2: the spinner, or the sleeper that the last release woke.
+    [[gnu::noinline]] void AcquireContended() noexcept;
+    [[gnu::noinline]] void WakeWaiter() noexcept;
+    bool TakeIfFree() noexcept;
+    bool MaySpin(bool isWoken) const noexcept;
+    bool Spin() noexcept;
+    bool Sleep(bool wasSpinning) noexcept;
 
     static constexpr int kClaimed = 1;
     static constexpr int kInsisting = 2;
@@ -155,6 +160,9 @@ private:
     std::atomic<std::thread::id> mClaimer;
     std::atomic<std::thread::id> mOwner;
     unsigned int mCount = 0;
+    std::atomic<bool> mIsSpun{false};    // A waiter is awake and spins for the lock.
+    std::atomic<int> mSleepers{0};       // Waiters that sleep on `mState`, or are on their way to.
+    std::atomic<long long> mLastWake{0}; // When a release last woke a sleeper, in nanoseconds of the steady clock.
 };
 
 } // namespace zem
