@@ -134,13 +134,12 @@ char const* String::getBufferA() const {
 // The bytes of a shared text are not terminated. Threads that ask at once each make a copy, and all but the first to
 // keep one drop theirs.
 I_String const& String::Terminated() const {
-    I_String* const* const slot = &mForm.shared.terminated;
+    I_String** const slot = &mForm.shared.terminated;
     if (I_String* const held = __atomic_load_n(slot, __ATOMIC_ACQUIRE))
         return *held;
     I_String* made = Made(stored()).detach();
     I_String* expected = nullptr;
-    if (!__atomic_compare_exchange_n(const_cast<I_String**>(slot), &expected, made, false, __ATOMIC_ACQ_REL,
-                                     __ATOMIC_ACQUIRE)) {
+    if (!__atomic_compare_exchange_n(slot, &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
         made->Release();
         made = expected;
     }

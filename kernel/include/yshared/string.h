@@ -191,7 +191,7 @@ private:
         unsigned int length;
         SharedBytes const* owner; // Holds one reference.
         void const* data;
-        I_String* terminated; // Made on demand, atomically, and holds one reference.
+        mutable I_String* terminated; // Made on demand, atomically, and holds one reference.
     };
 
     // Each holds one reference, which `DropLong` gives back: plain pointers, so that dropping a short text is inline.
