@@ -1,6 +1,7 @@
 #pragma once
 
-#include <yshared/shared_bytes.h>
+#include <yshared/ref_counted.h>
+#include <yshared/smart_ptr.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +14,7 @@
 namespace zem {
 
 /// Keeps a reply's bytes for the values and strings that read them in place, however long the cells outlive them.
-class LentReply final : public SharedBytes {
+class LentReply final : public SharedObject {
 public:
     explicit LentReply(std::shared_ptr<unsigned char const> bytes) noexcept : mBytes(std::move(bytes)) {}
 
@@ -34,7 +35,7 @@ public:
         if (mLentLength != 0 || !mOwn.empty())
             return false;
         if (isReadInPlace)
-            mLender.reset(new LentReply(bytes));
+            mLender = make_smart<LentReply>(bytes);
         mLent = std::move(bytes);
         mLentLength = length;
         return true;
@@ -45,11 +46,10 @@ public:
 
     /// Whether the entry at the offset lies in the lent bytes, which never change, rather than in the column's own.
     bool IsLent(unsigned int offset) const noexcept { return offset != 0 && offset < mLentLength; }
-    unsigned char const* LentEntry(unsigned int offset) const noexcept { return mLent.get() + offset; }
 
     /// Keeps the lent bytes for whoever reads them in place, and takes a reference. There is one once bytes have been
     /// lent to be read in place.
-    SharedBytes const& Lender() const noexcept { return *mLender; }
+    I_Unknown const& Lender() const noexcept { return *mLender; }
 
     /// Null for a cell never stored.
     unsigned char const* Entry(unsigned int offset) const {
@@ -110,12 +110,8 @@ public:
 private:
     static constexpr std::size_t kKeptRoom = 4096;
 
-    struct Release {
-        void operator()(SharedBytes const* bytes) const noexcept { bytes->Release(); }
-    };
-
     std::shared_ptr<unsigned char const> mLent;
-    std::unique_ptr<SharedBytes const, Release> mLender; // Holds one reference.
+    smart_ptr<LentReply> mLender;
     unsigned int mLentLength = 0;
     std::vector<unsigned char> mOwn;
     std::size_t mCompactAt = kKeptRoom; // The size of `mOwn` past which `MakeRoom` keeps only what cells point at.

@@ -95,11 +95,8 @@ void YC_String_BufferedPolicy::LoadValue() {
     if (!cell)
         return;
     if (mBytes.IsLent(cell->entry) && mLending) [[likely]] {
-        unsigned char const* const entry = mBytes.LentEntry(cell->entry);
-        auto const units = LoadBigEndian<unsigned int>(entry);
-        if (units == 0) // An empty text has no flag.
-            return mLending->LendText({entry, 0, true}, mBytes.Lender());
-        return mLending->LendText({entry + kStringHeadSize, units, entry[kStringHeadSize - 1] != 0}, mBytes.Lender());
+        Text const text = TextOf(*cell);
+        return mLending->LendText({text.data, text.units, text.isSingleByte}, mBytes.Lender());
     }
     CopyValue(*cell);
 }

@@ -11,7 +11,9 @@ char const BufferValue::kNoBytes[OwnBytes::kTerminatorSize] = {};
 OwnBytes* OwnBytes::Make(std::size_t room) {
     auto* const block = static_cast<char*>(::operator new(sizeof(OwnBytes) + room + kTerminatorSize));
     std::memset(block + sizeof(OwnBytes), 0, room + kTerminatorSize);
-    return new (block) OwnBytes(room);
+    auto* const made = new (block) OwnBytes(room);
+    made->AddRef(); // The maker's reference.
+    return made;
 }
 
 // A copy has room of its own for the content, or shares the lent bytes: neither is ever written in place by another.
@@ -39,7 +41,7 @@ void BufferValue::CheckRoom(std::size_t size) const {
         ThrowBadArgument("The content is too long for a value.");
 }
 
-void BufferValue::LendFrom(char const* bytes, unsigned int size, SharedBytes const& lender) noexcept {
+void BufferValue::LendFrom(char const* bytes, unsigned int size, I_Unknown const& lender) noexcept {
     lender.AddRef();
     DropLender();
     mLender = &lender;
@@ -47,7 +49,7 @@ void BufferValue::LendFrom(char const* bytes, unsigned int size, SharedBytes con
 }
 
 void BufferValue::DropLender() noexcept {
-    if (SharedBytes const* const lender = std::exchange(mLender, nullptr))
+    if (I_Unknown const* const lender = std::exchange(mLender, nullptr))
         lender->Release();
 }
 
@@ -172,7 +174,7 @@ void Value_string::PutText(StoredText text) {
         PutOtherForm(text);
 }
 
-void Value_string::LendText(StoredText text, SharedBytes const& lender) {
+void Value_string::LendText(StoredText text, I_Unknown const& lender) {
     if (text.IsInForm(mIsSingleByte)) [[likely]]
         Lend(static_cast<char const*>(text.data), static_cast<unsigned int>(text.ByteLength()), lender);
     else

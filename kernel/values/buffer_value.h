@@ -4,7 +4,7 @@
 #include "kernel/values/value_base.h"
 
 #include <yshared/few_bytes.h>
-#include <yshared/shared_bytes.h>
+#include <yshared/ref_counted.h>
 
 #include <cstring>
 
@@ -12,7 +12,7 @@ namespace zem {
 
 /// The room of a value's own content and a terminator, which the strings read from it share until the value writes
 /// again. Whoever makes it holds its first reference.
-class OwnBytes final : public SharedBytes {
+class OwnBytes final : public SharedObject {
 public:
     /// Wide enough for UTF-16.
     static constexpr std::size_t kTerminatorSize = 2;
@@ -77,7 +77,7 @@ protected:
 
     /// Reads the bytes in place, which `lender` keeps unchanged while the value holds the reference that it takes. The
     /// same lender again costs no change of its count.
-    void Lend(char const* bytes, unsigned int size, SharedBytes const& lender) {
+    void Lend(char const* bytes, unsigned int size, I_Unknown const& lender) {
         if (&lender != mLender) [[unlikely]]
             return LendFrom(bytes, size, lender);
         mData = bytes ? bytes : kNoBytes;
@@ -95,7 +95,7 @@ private:
     /// The room keeps the bytes that it had.
     void MakeOwn(std::size_t room);
     [[gnu::noinline]] void ReplaceMany(void const* bytes, std::size_t size);
-    [[gnu::noinline]] void LendFrom(char const* bytes, unsigned int size, SharedBytes const& lender) noexcept;
+    [[gnu::noinline]] void LendFrom(char const* bytes, unsigned int size, I_Unknown const& lender) noexcept;
     void DropLender() noexcept;
 
     /// Of the value's own content.
@@ -104,9 +104,9 @@ private:
         std::memset(mOwn->Bytes() + size, 0, OwnBytes::kTerminatorSize);
     }
 
-    OwnBytes* mOwn = nullptr;             // The room of the value's own content; null while it has none.
-    SharedBytes const* mLender = nullptr; // Keeps the content while it is lent; null while it is the value's own.
-    char const* mData = kNoBytes;         // The content: lent, in `mOwn`, or none.
+    OwnBytes* mOwn = nullptr;           // The room of the value's own content; null while it has none.
+    I_Unknown const* mLender = nullptr; // Keeps the content while it is lent; null while it is the value's own.
+    char const* mData = kNoBytes;       // The content: lent, in `mOwn`, or none.
     unsigned int mSize = 0;
     mutable bool mIsHandedOut = false; // `begin` has given the room out for writing, so no string may share it.
 };
@@ -127,7 +127,7 @@ public:
     void From(I_PacketRcv* packet, bool) final;
     void To(I_PacketSnd* packet, bool) const final;
     void PutBytes(void const* bytes, std::size_t size) final;
-    void LendText(StoredText text, SharedBytes const& lender) final;
+    void LendText(StoredText text, I_Unknown const& lender) final;
 
 protected:
     String Text() const final { return Shared(StoredText{Content(), get_Length(), mIsSingleByte}); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <yshared/shared_bytes.h>
 #include <yshared/string.h>
 #include <yshared/unknown.h>
 
@@ -14,7 +13,7 @@ public:
 
     /// `lender` keeps the text unchanged while the value holds the reference that this takes. Like every setter, this
     /// makes the value not null.
-    virtual void LendText(StoredText text, SharedBytes const& lender) = 0;
+    virtual void LendText(StoredText text, I_Unknown const& lender) = 0;
 };
 
 } // namespace zem

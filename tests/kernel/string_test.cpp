@@ -1,3 +1,5 @@
+#include "tests/support/counted_bytes.h"
+
 #include <yshared/digest.h>
 #include <yshared/exceptions.h>
 #include <yshared/string.h>
@@ -15,6 +17,7 @@ namespace zem {
 namespace {
 
 using namespace std::string_literals;
+using test::CountedBytes;
 
 TEST(String, KeepsItsFormAndConvertsAsUTF8) {
     for (String const& text : {String("é€😀"), String(u"é€😀")}) {
@@ -79,25 +82,6 @@ TEST(String, IsEmptyAndTerminatedWhenMadeOfNothing) {
         EXPECT_STREQ(text.getBufferA(), "");
     }
 }
-
-/// Bytes that say when the last reference to them has gone. The text starts one byte in, so that UTF-16 lies unaligned,
-/// as it may in a reply.
-class CountedBytes final : public SharedBytes {
-public:
-    CountedBytes(std::string_view text, std::atomic<bool>& isGone) : bytes("?" + std::string(text)), mIsGone(isGone) {}
-
-    StoredText Text(bool isSingleByte) const {
-        auto const size = static_cast<unsigned int>(bytes.size() - 1);
-        return {bytes.data() + 1, isSingleByte ? size : size / 2, isSingleByte};
-    }
-
-    std::string const bytes;
-
-private:
-    ~CountedBytes() override { mIsGone = true; }
-
-    std::atomic<bool>& mIsGone;
-};
 
 std::string UnitBytes(std::u16string_view units) {
     return {reinterpret_cast<char const*>(units.data()), 2 * units.size()};

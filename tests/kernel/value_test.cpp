@@ -1,4 +1,5 @@
 #include "kernel/values/lent_text.h"
+#include "tests/support/counted_bytes.h"
 #include "tests/support/thrown.h"
 
 #include <gtest/gtest.h>
@@ -246,24 +247,11 @@ TEST(Value, ALongTextReadFromAValueSharesItsRoomUntilTheValueWrites) {
     EXPECT_EQ(value->get_String().stored().data, again.stored().data); // Shared again once the value has new content.
 }
 
-/// Bytes that say when the last reference to them has gone.
-class LentBytes final : public SharedBytes {
-public:
-    LentBytes(std::string text, bool& isGone) : bytes(std::move(text)), mIsGone(isGone) {}
-
-    std::string const bytes;
-
-private:
-    ~LentBytes() override { mIsGone = true; }
-
-    bool& mIsGone;
-};
-
 // A lent text is read in place while the value holds its lender, and so is a long text read from it. Taking `begin`
 // makes the content the value's own and terminated, and a text in the other form is converted as `put_String` would.
 TEST(Value, ALentTextIsReadInPlaceWhileTheValueHoldsItsLender) {
-    bool isGone = false;
-    auto* const lender = new LentBytes("?" + std::string(200, 'a') + std::string(200, 'b'), isGone);
+    std::atomic<bool> isGone = false;
+    auto* const lender = new CountedBytes(std::string(200, 'a') + std::string(200, 'b'), isGone);
     auto const value = CreateValue(kVarCharType);
     interface_cast<I_ValueSingleByte>(value)->put_IsSingleByte(true);
     auto const lending = interface_cast<I_ValueLentText>(value);
@@ -290,9 +278,9 @@ TEST(Value, ALentTextIsReadInPlaceWhileTheValueHoldsItsLender) {
     EXPECT_TRUE(isGone);
 
     std::u16string const units = u"\u00E9t\u00E9";
-    bool isWideGone = false;
-    auto* const wide = new LentBytes({reinterpret_cast<char const*>(units.data()), 2 * units.size()}, isWideGone);
-    lending->LendText({wide->bytes.data(), 3, false}, *wide);
+    std::atomic<bool> isWideGone = false;
+    auto* const wide = new CountedBytes({reinterpret_cast<char const*>(units.data()), 2 * units.size()}, isWideGone);
+    lending->LendText(wide->Text(false), *wide);
     wide->Release();
     EXPECT_TRUE(isWideGone);
     EXPECT_EQ(std::string(value->begin(), value->get_ByteLength()), "\u00E9t\u00E9");

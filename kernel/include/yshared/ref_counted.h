@@ -50,6 +50,10 @@ public:
         return InterfaceTableQueryInterface(this, kTable, interfaceID);
     }
 
+    /// Whether anybody but the one caller holds a reference: only an unshared holder may write what the object keeps.
+    /// Whatever the others did with it happens before the answer false.
+    bool IsShared() const noexcept { return mCount.value.load(std::memory_order_acquire) != 1; }
+
     /// Adds a reference unless the last one is gone. This is how a list of plain pointers, guarded by a mutex that
     /// the object takes to leave it, hands out an object that another thread may be releasing.
     bool AddRefIfAlive() const noexcept {

@@ -2,8 +2,8 @@
 
 #include <yshared/export.h>
 #include <yshared/few_bytes.h>
-#include <yshared/shared_bytes.h>
 #include <yshared/smart_ptr.h>
+#include <yshared/unknown.h>
 
 #include <atomic>
 #include <cstring>
@@ -63,7 +63,7 @@ public:
     }
     /// Shares a long text, which `owner` keeps unchanged for as long as anybody holds a reference to it, and adds one;
     /// a short text is copied. The text need not be terminated.
-    String(StoredText text, SharedBytes const& owner) {
+    String(StoredText text, I_Unknown const& owner) {
         if (IsShort(text))
             PlaceShort(text);
         else
@@ -158,7 +158,7 @@ private:
         mForm.small.isSingleByte = text.isSingleByte || text.length == 0;
     }
     /// `text` is long.
-    void Share(StoredText text, SharedBytes const& owner) noexcept {
+    void Share(StoredText text, I_Unknown const& owner) noexcept {
         owner.AddRef();
         mForm.shared = {kShared, text.isSingleByte, text.length, &owner, text.data, nullptr};
     }
@@ -189,7 +189,7 @@ private:
         unsigned char mark;
         bool isSingleByte;
         unsigned int length;
-        SharedBytes const* owner; // Holds one reference.
+        I_Unknown const* owner; // Holds one reference.
         void const* data;
         mutable I_String* terminated; // Made on demand, atomically, and holds one reference.
     };
