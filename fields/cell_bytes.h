@@ -46,6 +46,7 @@ public:
 
     /// Whether the entry at the offset lies in the lent bytes, which never change, rather than in the column's own.
     bool IsLent(unsigned int offset) const noexcept { return offset != 0 && offset < mLentLength; }
+    unsigned char const* LentEntry(unsigned int offset) const noexcept { return mLent.get() + offset; }
 
     /// Keeps the lent bytes for whoever reads them in place, and takes a reference. There is one once bytes have been
     /// lent to be read in place.

@@ -50,14 +50,19 @@ void YC_String_BufferedPolicy::RenewValue() {
     mLending = FaceOfValue<I_ValueLentText>();
 }
 
+[[gnu::always_inline]] inline YC_String_BufferedPolicy::Text
+YC_String_BufferedPolicy::TextAt(unsigned char const* entry, bool isEmptySingleByte) {
+    auto const units = LoadBigEndian<unsigned int>(entry);
+    if (units == 0)
+        return {nullptr, 0, isEmptySingleByte};
+    return {reinterpret_cast<char const*>(entry + kStringHeadSize), units, entry[kStringHeadSize - 1] != 0};
+}
+
 YC_String_BufferedPolicy::Text YC_String_BufferedPolicy::TextOf(TextCell cell) const {
     unsigned char const* const entry = mBytes.Entry(cell.entry);
     if (!entry)
         return {nullptr, 0, false};
-    auto const units = LoadBigEndian<unsigned int>(entry);
-    if (units == 0)
-        return {nullptr, 0, HoldsSingleBytes()}; // A stored text has the value's form, and an empty one no flag.
-    return {reinterpret_cast<char const*>(entry + kStringHeadSize), units, entry[kStringHeadSize - 1] != 0};
+    return TextAt(entry, HoldsSingleBytes()); // A stored text has the value's form.
 }
 
 TextCell YC_String_BufferedPolicy::Keep(char const* bytes, unsigned int byteLength) {
@@ -95,7 +100,7 @@ void YC_String_BufferedPolicy::LoadValue() {
     if (!cell)
         return;
     if (mBytes.IsLent(cell->entry) && mLending) [[likely]] {
-        Text const text = TextOf(*cell);
+        Text const text = TextAt(mBytes.LentEntry(cell->entry), true);
         return mLending->LendText({text.data, text.units, text.isSingleByte}, mBytes.Lender());
     }
     CopyValue(*cell);

@@ -63,6 +63,8 @@ private:
     };
 
     Text TextOf(TextCell cell) const;
+    /// The text of an entry. An empty one has no flag: it is given the form `isEmptySingleByte`.
+    static Text TextAt(unsigned char const* entry, bool isEmptySingleByte);
     /// An entry of the column's own for these bytes of the value's form.
     TextCell Keep(char const* bytes, unsigned int byteLength);
     /// An entry of the column's own for the current value, which is not null.
