@@ -62,9 +62,7 @@ std::string FrameOfZeros(std::size_t zeros) {
     }
     put(trailer, Z_FINISH);
     deflateEnd(&stream);
-    std::size_t const plainSize = empty.size() + zeros;
-    return U32(0xF5F5F5F5).narrow + U32(20 + compressed.size()).narrow + U32(plainSize).narrow +
-           U32(compressed.size()).narrow + compressed + U32(0xF6F6F6F6).narrow;
+    return FrameAround(compressed, empty.size() + zeros);
 }
 
 class Waits : public testing::Test {

@@ -131,8 +131,12 @@ std::string Frame(std::string_view packet) {
     compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<Bytef const*>(packet.data()),
               packet.size(), Z_BEST_SPEED);
     compressed.resize(size);
-    return BigEndian(kFrameStart, 4) + BigEndian(20 + size, 4) + BigEndian(packet.size(), 4) + BigEndian(size, 4) +
-           compressed + BigEndian(kFrameEnd, 4);
+    return FrameAround(compressed, packet.size());
+}
+
+std::string FrameAround(std::string_view compressed, std::size_t plainSize) {
+    return BigEndian(kFrameStart, 4) + BigEndian(20 + compressed.size(), 4) + BigEndian(plainSize, 4) +
+           BigEndian(compressed.size(), 4) + std::string(compressed) + BigEndian(kFrameEnd, 4);
 }
 
 std::string_view Reader::Bytes(std::size_t size) {

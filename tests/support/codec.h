@@ -76,6 +76,8 @@ struct Packet {
 std::string Encode(std::uint32_t command, Params const& params, std::uint16_t version, bool wideIDs,
                    std::uint64_t remoteID = 0);
 std::string Frame(std::string_view packet);
+/// The same around bytes that are compressed already, of a packet of `plainSize` bytes.
+std::string FrameAround(std::string_view compressed, std::size_t plainSize);
 
 /// Takes numbers and bytes from the front of a text, and throws `std::runtime_error` at its end.
 class Reader {
